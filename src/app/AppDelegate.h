@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QObject>
+
+class Clock;
+class Preferences;
+class ReminderDelivery;
+class SyncReporter;
+class TimerManager;
+class TimerSources;
+class UnixSignals;
+
+// Creates the long-lived objects at launch and runs the last report at quit.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        Clock& clock;
+        Preferences& preferences;
+        ReminderDelivery& reminders;
+        SyncReporter& sync;
+        std::function<std::unique_ptr<TimerSources>()> makeTimerSources;
+    };
+
+    explicit AppDelegate(Services services, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The event loop is up: build everything.
+    void applicationDidFinishLaunching();
+    // The application is about to quit: the offline report, once.
+    void applicationWillTerminate();
+
+    void startMainApp();
+    TimerManager* timerManager() const { return timerManager_.get(); }
+
+private:
+    void installSignalHandlers();
+
+    Services services_;
+    std::unique_ptr<TimerManager> timerManager_;
+    UnixSignals* signals_ = nullptr;
+    bool terminated_ = false;
+};

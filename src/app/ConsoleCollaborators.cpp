@@ -1,0 +1,46 @@
+#include "app/ConsoleCollaborators.h"
+
+#include "platform/Console.h"
+#include "platform/HostInfo.h"
+#include "reminder/ReminderTexts.h"
+
+namespace {
+QString instant(const QDateTime& at) { return at.toString(Qt::ISODateWithMs); }
+}  // namespace
+
+QStringList ConsoleReminderDelivery::messages() const { return ReminderTexts::messages(); }
+
+void ConsoleReminderDelivery::showReminderPopup(const QString& message) {
+    consoleLine(QStringLiteral("reminder popup: %1").arg(message));
+}
+
+void ConsoleReminderDelivery::sendReminder() {
+    consoleLine(QStringLiteral("reminder notification: %1")
+                    .arg(ReminderTexts::pick(ReminderTexts::messages())));
+}
+
+void ConsoleSyncReporter::reportSedentary(const QDateTime& start, const QDateTime& end) {
+    consoleLine(QStringLiteral("sync reportSedentary %1 .. %2").arg(instant(start), instant(end)));
+}
+
+void ConsoleSyncReporter::reportManual(const QDateTime& start, const QDateTime& end) {
+    consoleLine(QStringLiteral("sync reportManual %1 .. %2").arg(instant(start), instant(end)));
+}
+
+void ConsoleSyncReporter::reportMacState(const MacTimerState& state, bool force) {
+    consoleLine(QStringLiteral("sync reportMacState force=%1 %2")
+                    .arg(force ? QStringLiteral("true") : QStringLiteral("false"),
+                         state.signature()));
+}
+
+bool ConsoleSyncReporter::reportMacStateSync(const MacTimerState& state, double timeoutSeconds) {
+    consoleLine(QStringLiteral("sync reportMacStateSync timeout=%1 %2")
+                    .arg(timeoutSeconds)
+                    .arg(state.signature()));
+    return false;
+}
+
+QString ConsoleSyncReporter::deviceLabel() const {
+    const QString name = HostInfo::localizedName();
+    return QStringLiteral("Mac · ") + (name.isEmpty() ? QStringLiteral("Mac") : name);
+}

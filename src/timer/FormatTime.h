@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Countdown text: "mm:ss" below one hour, "h:mm:ss" from one hour on; negative
+// counts show as "00:00".
+QString formatTime(qint64 seconds);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include "sync/MacTimerState.h"
+
+// What the timer engine asks of reminder delivery: the texts to draw from, the
+// reminder popup, and the desktop notification.
+class ReminderDelivery {
+public:
+    virtual ~ReminderDelivery() = default;
+    virtual QStringList messages() const = 0;
+    virtual void showReminderPopup(const QString& message) = 0;
+    virtual void sendReminder() = 0;
+};
+
+// What the timer engine tells the companion sync. Every call returns at once
+// except reportMacStateSync, which waits at most the given time.
+class SyncReporter {
+public:
+    virtual ~SyncReporter() = default;
+    virtual void reportSedentary(const QDateTime& start, const QDateTime& end) = 0;
+    virtual void reportManual(const QDateTime& start, const QDateTime& end) = 0;
+    virtual void reportMacState(const MacTimerState& state, bool force) = 0;
+    virtual bool reportMacStateSync(const MacTimerState& state, double timeoutSeconds) = 0;
+    // The device name shown by the companion.
+    virtual QString deviceLabel() const = 0;
+};

@@ -1,0 +1,235 @@
+#include "timer/TimerManager.h"
+
+#include <algorithm>
+
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+#include "reminder/ReminderTexts.h"
+#include "timer/TimerCollaborators.h"
+#include "timer/TimerSources.h"
+
+namespace {
+constexpr qint64 kDefaultIntervalMinutes = 45;
+constexpr qint64 kDefaultRestMinutes = 5;
+constexpr qint64 kMinRestMinutes = 1;
+constexpr qint64 kMaxRestMinutes = 30;
+constexpr double kOfflineReportTimeoutSeconds = 3.0;
+}  // namespace
+
+TimerManager::TimerManager(Clock& clock, Preferences& preferences, ReminderDelivery& reminders,
+                           SyncReporter& sync, std::unique_ptr<TimerSources> sources,
+                           QObject* parent)
+    : QObject(parent),
+      clock_(clock),
+      preferences_(preferences),
+      reminders_(reminders),
+      sync_(sync),
+      sources_(std::move(sources)),
+      currentPhaseStartedAt_(clock.now()) {
+    for (auto changed : {&TimerManager::isRestPhaseChanged, &TimerManager::intervalMinutesChanged,
+                         &TimerManager::restMinutesChanged}) {
+        connect(this, changed, this, &TimerManager::currentPhaseTotalSecondsChanged);
+    }
+    connect(sources_.get(), &TimerSources::tick, this, &TimerManager::onTickSource);
+
+    loadPreferences();
+    setRemainingSeconds(minutesToSeconds(intervalMinutes_));
+    setIsRestPhase(false);
+    currentPhaseStartedAt_ = clock_.now();
+    startTimer();
+}
+
+TimerManager::~TimerManager() {
+    stopTimer();
+    // The sources' destructor stops the other two and joins their thread.
+    sources_.reset();
+}
+
+qint64 TimerManager::currentPhaseTotalSeconds() const {
+    return minutesToSeconds(std::max(isRestPhase_ ? restMinutes_ : intervalMinutes_, qint64{1}));
+}
+
+void TimerManager::setRemainingSeconds(qint64 seconds) {
+    if (remainingSeconds_ == seconds) {
+        return;
+    }
+    remainingSeconds_ = seconds;
+    emit remainingSecondsChanged();
+}
+
+void TimerManager::setIsRestPhase(bool rest) {
+    if (isRestPhase_ == rest) {
+        return;
+    }
+    isRestPhase_ = rest;
+    emit isRestPhaseChanged();
+}
+
+void TimerManager::setIsRunning(bool running) {
+    if (isRunning_ == running) {
+        return;
+    }
+    isRunning_ = running;
+    emit isRunningChanged();
+}
+
+void TimerManager::setIntervalMinutes(qint64 minutes) {
+    const bool changed = intervalMinutes_ != minutes;
+    intervalMinutes_ = minutes;
+    if (changed) {
+        emit intervalMinutesChanged();
+    }
+    preferences_.setInteger(PrefKeys::reminderInterval, minutes);
+    if (!isRestPhase_) {
+        setRemainingSeconds(minutesToSeconds(std::max(minutes, qint64{1})));
+    }
+}
+
+void TimerManager::setRestMinutes(qint64 minutes) {
+    // Out-of-range assignments land on the nearest bound, as if the caller had
+    // asked for it.
+    const qint64 clamped = std::clamp(minutes, kMinRestMinutes, kMaxRestMinutes);
+    const bool changed = restMinutes_ != clamped;
+    restMinutes_ = clamped;
+    if (changed) {
+        emit restMinutesChanged();
+    }
+    preferences_.setInteger(PrefKeys::restIntervalMinutes, clamped);
+    if (isRestPhase_) {
+        setRemainingSeconds(clamped * 60);
+    }
+}
+
+void TimerManager::setShowFloatingWindow(bool show) {
+    const bool changed = showFloatingWindow_ != show;
+    showFloatingWindow_ = show;
+    if (changed) {
+        emit showFloatingWindowChanged();
+    }
+    preferences_.setBoolean(PrefKeys::showFloatingWindow, show);
+}
+
+void TimerManager::loadPreferences() {
+    // Absent and unreadable integers count as 0, which selects the default.
+    setIntervalMinutes(preferences_.integer(PrefKeys::reminderInterval).value_or(0));
+    if (intervalMinutes_ == 0) {
+        setIntervalMinutes(kDefaultIntervalMinutes);
+    }
+    const qint64 rest = preferences_.integer(PrefKeys::restIntervalMinutes).value_or(0);
+    setRestMinutes(rest >= kMinRestMinutes && rest <= kMaxRestMinutes ? rest
+                                                                       : kDefaultRestMinutes);
+    // Only absence selects the default; a stored false is honoured.
+    setShowFloatingWindow(preferences_.boolean(PrefKeys::showFloatingWindow).value_or(true));
+}
+
+void TimerManager::startTimer() {
+    stopTimer();
+    const qint64 total = currentPhaseTotalSeconds();
+    if (remainingSeconds_ < 1 || remainingSeconds_ > total) {
+        setRemainingSeconds(total);
+    }
+    if (!isRestPhase_) {
+        // The sitting period began when this work phase would have begun had
+        // it never been paused.
+        const qint64 elapsed = std::max(total - remainingSeconds_, qint64{0});
+        sedentaryStartedAt_ = clock_.now().addSecs(-elapsed);
+    }
+    sources_->startTick(++tickGeneration_);
+    setIsRunning(true);
+    pushMacState(true);
+}
+
+void TimerManager::stopTimer() {
+    if (isRunning_) {
+        sources_->stopTick();
+    }
+    ++tickGeneration_;
+    setIsRunning(false);
+}
+
+void TimerManager::toggle() {
+    if (!isRunning_) {
+        startTimer();
+        pausedByDND_ = false;
+    } else {
+        stopTimer();
+        pausedByDND_ = false;
+        pushMacState(true);
+    }
+}
+
+void TimerManager::onTickSource(quint64 generation) {
+    if (generation != tickGeneration_ || !isRunning_) {
+        return;
+    }
+    tick();
+}
+
+void TimerManager::tick() {
+    if (remainingSeconds_ >= 1) {
+        setRemainingSeconds(remainingSeconds_ - 1);
+    } else {
+        handlePhaseCompleted();
+    }
+}
+
+void TimerManager::handlePhaseCompleted() {
+    if (isRestPhase_) {
+        setIsRestPhase(false);
+        sedentaryStartedAt_ = clock_.now();
+        currentPhaseStartedAt_ = clock_.now();
+        setRemainingSeconds(minutesToSeconds(std::max(intervalMinutes_, qint64{1})));
+        pushMacState(true);
+    } else {
+        endSittingPeriod(false);
+    }
+}
+
+void TimerManager::sendReminderNow() {
+    QMetaObject::invokeMethod(this, [this] { endSittingPeriod(true); }, Qt::QueuedConnection);
+}
+
+void TimerManager::endSittingPeriod(bool manual) {
+    const QString message = ReminderTexts::pick(reminders_.messages());
+    reminders_.showReminderPopup(message);
+    reminders_.sendReminder();
+    const QDateTime now = clock_.now();
+    if (sedentaryStartedAt_) {
+        if (manual) {
+            sync_.reportManual(*sedentaryStartedAt_, now);
+        } else {
+            sync_.reportSedentary(*sedentaryStartedAt_, now);
+        }
+    }
+    sedentaryStartedAt_.reset();
+    setIsRestPhase(true);
+    setRemainingSeconds(minutesToSeconds(std::max(restMinutes_, qint64{1})));
+    currentPhaseStartedAt_ = now;
+    pushMacState(true);
+}
+
+MacTimerState TimerManager::makeCurrentState() const {
+    MacTimerState state;
+    state.isRunning = isRunning_;
+    state.isRestPhase = isRestPhase_;
+    state.isPaused = !isRunning_ && !pausedByDND_;
+    state.pausedByDND = pausedByDND_;
+    state.phaseStartedAt = currentPhaseStartedAt_.toMSecsSinceEpoch();
+    state.phaseTotalSec = currentPhaseTotalSeconds();
+    state.remainingSec = std::max(remainingSeconds_, qint64{0});
+    state.intervalMinutes = intervalMinutes_;
+    state.restMinutes = restMinutes_;
+    state.deviceLabel = sync_.deviceLabel();
+    state.wentOffline = false;
+    return state;
+}
+
+void TimerManager::pushMacState(bool force) { sync_.reportMacState(makeCurrentState(), force); }
+
+void TimerManager::pushMacOfflineSync() {
+    MacTimerState state = makeCurrentState();
+    state.isRunning = false;
+    state.isPaused = true;
+    state.wentOffline = true;
+    sync_.reportMacStateSync(state, kOfflineReportTimeoutSeconds);
+}

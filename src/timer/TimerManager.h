@@ -1,0 +1,116 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QDateTime>
+#include <QObject>
+
+#include "sync/MacTimerState.h"
+
+class Clock;
+class Preferences;
+class ReminderDelivery;
+class SyncReporter;
+class TimerSources;
+
+// The work/rest countdown. One instance lives for the whole run; every window
+// reads and edits timer state through it and keeps none of its own.
+//
+// All state lives on the main thread and is never locked: the timer sources
+// fire on their own thread and only hop here. Settings persist through their
+// setters; phase changes and start/stop are reported to the sync side.
+class TimerManager : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
+    Q_PROPERTY(qint64 remainingSeconds READ remainingSeconds WRITE setRemainingSeconds NOTIFY
+                   remainingSecondsChanged)
+    Q_PROPERTY(bool isRestPhase READ isRestPhase WRITE setIsRestPhase NOTIFY isRestPhaseChanged)
+    Q_PROPERTY(qint64 intervalMinutes READ intervalMinutes WRITE setIntervalMinutes NOTIFY
+                   intervalMinutesChanged)
+    Q_PROPERTY(
+        qint64 restMinutes READ restMinutes WRITE setRestMinutes NOTIFY restMinutesChanged)
+    Q_PROPERTY(bool showFloatingWindow READ showFloatingWindow WRITE setShowFloatingWindow NOTIFY
+                   showFloatingWindowChanged)
+    Q_PROPERTY(qint64 currentPhaseTotalSeconds READ currentPhaseTotalSeconds NOTIFY
+                   currentPhaseTotalSecondsChanged)
+
+public:
+    // Builds the manager and starts it: loads the settings, starts the
+    // countdown and the repeating checks. The collaborators must outlive it.
+    TimerManager(Clock& clock, Preferences& preferences, ReminderDelivery& reminders,
+                 SyncReporter& sync, std::unique_ptr<TimerSources> sources,
+                 QObject* parent = nullptr);
+    ~TimerManager() override;
+
+    bool isRunning() const { return isRunning_; }
+    qint64 remainingSeconds() const { return remainingSeconds_; }
+    bool isRestPhase() const { return isRestPhase_; }
+    qint64 intervalMinutes() const { return intervalMinutes_; }
+    qint64 restMinutes() const { return restMinutes_; }
+    bool showFloatingWindow() const { return showFloatingWindow_; }
+    qint64 currentPhaseTotalSeconds() const;
+
+    bool pausedByDND() const { return pausedByDND_; }
+    std::optional<QDateTime> sedentaryStartedAt() const { return sedentaryStartedAt_; }
+    QDateTime currentPhaseStartedAt() const { return currentPhaseStartedAt_; }
+
+    // Direct writes, used by the menu's reset: no restart, no report.
+    void setRemainingSeconds(qint64 seconds);
+    void setIsRestPhase(bool rest);
+    // Settings: each assignment persists the value and adjusts the running
+    // phase, even when the value is unchanged.
+    void setIntervalMinutes(qint64 minutes);
+    void setRestMinutes(qint64 minutes);
+    void setShowFloatingWindow(bool show);
+
+    Q_INVOKABLE void startTimer();
+    Q_INVOKABLE void stopTimer();
+    Q_INVOKABLE void toggle();
+    // Ends the sitting period now. Callable from any thread; takes effect on
+    // the main thread a moment later.
+    Q_INVOKABLE void sendReminderNow();
+
+    // One countdown beat; the tick source calls it once a second.
+    void tick();
+
+    MacTimerState makeCurrentState() const;
+    void pushMacState(bool force = false);
+    // The last report at quit, marked as gone offline; blocks for at most 3 s.
+    void pushMacOfflineSync();
+
+signals:
+    void isRunningChanged();
+    void remainingSecondsChanged();
+    void isRestPhaseChanged();
+    void intervalMinutesChanged();
+    void restMinutesChanged();
+    void showFloatingWindowChanged();
+    void currentPhaseTotalSecondsChanged();
+
+private:
+    void onTickSource(quint64 generation);
+    void handlePhaseCompleted();
+    void endSittingPeriod(bool manual);
+    void loadPreferences();
+    void setIsRunning(bool running);
+
+    Clock& clock_;
+    Preferences& preferences_;
+    ReminderDelivery& reminders_;
+    SyncReporter& sync_;
+    std::unique_ptr<TimerSources> sources_;
+
+    bool isRunning_ = false;
+    qint64 remainingSeconds_ = 0;
+    bool isRestPhase_ = false;
+    qint64 intervalMinutes_ = 45;
+    qint64 restMinutes_ = 5;
+    bool showFloatingWindow_ = true;
+    bool pausedByDND_ = false;
+    // Bumped whenever the tick is started or stopped; beats stamped with an
+    // older generation were already queued and are dropped.
+    quint64 tickGeneration_ = 0;
+    std::optional<QDateTime> sedentaryStartedAt_;
+    QDateTime currentPhaseStartedAt_;
+};

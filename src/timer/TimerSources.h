@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+
+class QThread;
+class TimerSourcesWorker;
+
+// The repeating sources that drive the timer engine: the one-second tick, the
+// 30-second do-not-disturb check and the 30-second state heartbeat. They only
+// announce that a beat is due; the engine does the work on its own thread.
+//
+// Each tick carries the generation it was started with, so the engine can drop
+// beats that were already on their way when the tick was stopped or restarted.
+class TimerSources : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // First beat one second from now, then every second.
+    virtual void startTick(quint64 generation) = 0;
+    virtual void stopTick() = 0;
+    // First check at once, then every 30 s.
+    virtual void startDndCheck() = 0;
+    // First beat after 5 s, then every 30 s.
+    virtual void startHeartbeat() = 0;
+
+signals:
+    void tick(quint64 generation);
+    void dndCheckDue();
+    void heartbeatDue();
+};
+
+// The real sources: three timers on a thread of their own named "vorbel.timer".
+// Their beats reach the engine through queued connections, so a main thread
+// that was blocked for a few seconds receives every beat it missed, in order.
+class ThreadedTimerSources final : public TimerSources {
+    Q_OBJECT
+public:
+    explicit ThreadedTimerSources(QObject* parent = nullptr);
+    ~ThreadedTimerSources() override;
+
+    void startTick(quint64 generation) override;
+    void stopTick() override;
+    void startDndCheck() override;
+    void startHeartbeat() override;
+
+private:
+    QThread* thread_ = nullptr;
+    TimerSourcesWorker* worker_ = nullptr;
+};

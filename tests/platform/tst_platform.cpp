@@ -1,0 +1,130 @@
+#include <limits>
+
+#include <QtTest>
+
+#include "FakeClock.h"
+#include "platform/Clock.h"
+#include "platform/HostInfo.h"
+#include "platform/Preferences.h"
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Absent and unreadable values are told apart from stored zeros and
+    // falses, and every value survives a fresh read of the file.
+    void preferencesRoundTrip() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sub/vorbel.ini"));
+        {
+            Preferences p(path);
+            QCOMPARE(p.integer(PrefKeys::reminderInterval), std::nullopt);
+            QCOMPARE(p.boolean(PrefKeys::showFloatingWindow), std::nullopt);
+            QCOMPARE(p.string(PrefKeys::syncHost), std::nullopt);
+            QCOMPARE(p.data(PrefKeys::dndPeriods), std::nullopt);
+            QVERIFY(!p.contains(PrefKeys::showFloatingWindow));
+
+            p.setInteger(PrefKeys::reminderInterval, 0);
+            p.setInteger(PrefKeys::restIntervalMinutes, -3);
+            p.setBoolean(PrefKeys::showFloatingWindow, false);
+            p.setString(PrefKeys::syncHost, QStringLiteral("例子.example:8443"));
+            p.setData(PrefKeys::dndPeriods, QByteArray("[{\"a\":1}]\n\x00\xff", 13));
+            QVERIFY(p.sync());
+        }
+        Preferences p(path);
+        QCOMPARE(p.integer(PrefKeys::reminderInterval), std::optional<qint64>(0));
+        QCOMPARE(p.integer(PrefKeys::restIntervalMinutes), std::optional<qint64>(-3));
+        QCOMPARE(p.boolean(PrefKeys::showFloatingWindow), std::optional<bool>(false));
+        QVERIFY(p.contains(PrefKeys::showFloatingWindow));
+        QCOMPARE(p.string(PrefKeys::syncHost),
+                 std::optional<QString>(QStringLiteral("例子.example:8443")));
+        QCOMPARE(p.data(PrefKeys::dndPeriods),
+                 std::optional<QByteArray>(QByteArray("[{\"a\":1}]\n\x00\xff", 13)));
+
+        p.remove(PrefKeys::syncHost);
+        QVERIFY(!Preferences(path).contains(PrefKeys::syncHost));
+    }
+
+    void unparsableFileIsSetAside() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vorbel.ini"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("[General]\nreminderInterval=25\n[broken\nvorbel_dnd_periods=@ByteArray([])\n");
+        out.close();
+        Preferences p(path);
+        p.setInteger(PrefKeys::restIntervalMinutes, 5);
+        const QStringList copies =
+            QDir(dir.path()).entryList({QStringLiteral("vorbel.ini.unreadable-*")});
+        QCOMPARE(copies.size(), 1);
+        QFile copy(dir.filePath(copies.first()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QVERIFY(copy.readAll().contains("[broken"));
+    }
+
+    void localCalendarFields_data() {
+        QTest::addColumn<QDateTime>("utc");
+        QTest::addColumn<int>("offsetSeconds");
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<int>("weekday");
+        const auto at = [](int d, int h, int m) {
+            return QDateTime(QDate(2026, 3, d), QTime(h, m), QTimeZone::utc());
+        };
+        // 2026-03-01 is a Sunday.
+        QTest::newRow("Sunday UTC") << at(1, 12, 0) << 0 << 12 << 0 << 1;
+        QTest::newRow("Monday UTC") << at(2, 0, 0) << 0 << 0 << 0 << 2;
+        QTest::newRow("Saturday UTC") << at(7, 23, 59) << 0 << 23 << 59 << 7;
+        QTest::newRow("east of UTC crosses into Monday") << at(1, 23, 30) << 8 * 3600 << 7 << 30
+                                                         << 2;
+        QTest::newRow("west of UTC still Saturday") << at(8, 2, 15) << -5 * 3600 << 21 << 15 << 7;
+    }
+    void localCalendarFields() {
+        QFETCH(QDateTime, utc);
+        QFETCH(int, offsetSeconds);
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        QFETCH(int, weekday);
+        FakeClock clock(utc, QTimeZone(offsetSeconds));
+        const LocalCalendarFields fields = clock.localFields();
+        QCOMPARE(fields.hour, hour);
+        QCOMPARE(fields.minute, minute);
+        QCOMPARE(fields.weekday, weekday);
+    }
+
+    void minutesToSecondsSaturates() {
+        QCOMPARE(minutesToSeconds(45), 2700);
+        QCOMPARE(minutesToSeconds(-3), -180);
+        QCOMPARE(minutesToSeconds(std::numeric_limits<qint64>::max()),
+                 std::numeric_limits<qint64>::max());
+        QCOMPARE(minutesToSeconds(std::numeric_limits<qint64>::min()),
+                 std::numeric_limits<qint64>::min());
+    }
+
+    void prettyHostName_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quoted") << QByteArray("PRETTY_HOSTNAME=\"Lin's Desk\"\nCHASSIS=laptop\n")
+                                << QStringLiteral("Lin's Desk");
+        QTest::newRow("single quoted") << QByteArray("CHASSIS=laptop\nPRETTY_HOSTNAME='书房'\n")
+                                       << QStringLiteral("书房");
+        QTest::newRow("bare") << QByteArray("PRETTY_HOSTNAME=desk\n") << QStringLiteral("desk");
+        QTest::newRow("absent") << QByteArray("CHASSIS=laptop\n") << QString();
+        QTest::newRow("empty") << QByteArray("PRETTY_HOSTNAME=\n") << QString();
+        QTest::newRow("lone quote") << QByteArray("PRETTY_HOSTNAME=\"\n") << QStringLiteral("\"");
+    }
+    void prettyHostName() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QFile out(dir.filePath(QStringLiteral("machine-info")));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+        QCOMPARE(HostInfo::prettyHostNameFrom(out.fileName()), name);
+        QCOMPARE(HostInfo::prettyHostNameFrom(dir.filePath(QStringLiteral("missing"))), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(PlatformTest)
+#include "tst_platform.moc"

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include "reminder/ReminderTexts.h"
+#include "timer/TimerCollaborators.h"
+
+class RecordingReminders final : public ReminderDelivery {
+public:
+    QStringList texts = ReminderTexts::messages();
+    QStringList popups;
+    int notifications = 0;
+
+    QStringList messages() const override { return texts; }
+    void showReminderPopup(const QString& message) override { popups << message; }
+    void sendReminder() override { ++notifications; }
+};
+
+class RecordingSync final : public SyncReporter {
+public:
+    struct Period {
+        QDateTime start;
+        QDateTime end;
+    };
+    struct StateReport {
+        MacTimerState state;
+        bool force = false;
+    };
+    struct SyncReport {
+        MacTimerState state;
+        double timeout = 0;
+    };
+
+    std::vector<Period> sedentary;
+    std::vector<Period> manual;
+    std::vector<StateReport> states;
+    std::vector<SyncReport> syncStates;
+
+    void reportSedentary(const QDateTime& start, const QDateTime& end) override {
+        sedentary.push_back({start, end});
+    }
+    void reportManual(const QDateTime& start, const QDateTime& end) override {
+        manual.push_back({start, end});
+    }
+    void reportMacState(const MacTimerState& state, bool force) override {
+        states.push_back({state, force});
+    }
+    bool reportMacStateSync(const MacTimerState& state, double timeout) override {
+        syncStates.push_back({state, timeout});
+        return true;
+    }
+    QString deviceLabel() const override { return QStringLiteral("Mac · Desk"); }
+};

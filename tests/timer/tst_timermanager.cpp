@@ -1,0 +1,346 @@
+#include <QtTest>
+
+#include "TimerFixture.h"
+#include "reminder/ReminderTexts.h"
+
+// The work/rest state machine on a fake clock: every beat is fired by the
+// test, so nothing here waits for real time.
+class TimerManagerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsRunningAtLaunchAndReportsOnce() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        QVERIFY(tm.isRunning());
+        QVERIFY(f.sources->tickRunning);
+        QCOMPARE(tm.remainingSeconds(), 2700);
+        QCOMPARE(tm.isRestPhase(), false);
+        QCOMPARE(f.sync.states.size(), size_t(1));
+        QVERIFY(f.sync.states[0].force);
+        QVERIFY(f.sync.states[0].state.isRunning);
+        QCOMPARE(f.sync.states[0].state.deviceLabel, QStringLiteral("Mac · Desk"));
+        QCOMPARE(*tm.sedentaryStartedAt(), f.clock.now());
+    }
+
+    // A one-minute phase shows 60 ... 0 and ends on the 61st beat; the rest
+    // phase then runs and hands back to a fresh work phase.
+    void fullCycle() {
+        TimerFixture f;
+        f.preferences->setInteger(PrefKeys::reminderInterval, 1);
+        f.preferences->setInteger(PrefKeys::restIntervalMinutes, 2);
+        const QDateTime start = f.clock.now();
+        TimerManager& tm = f.create();
+        QCOMPARE(tm.remainingSeconds(), 60);
+
+        f.run(60);
+        QCOMPARE(tm.remainingSeconds(), 0);
+        QCOMPARE(tm.isRestPhase(), false);
+        QCOMPARE(f.reminders.popups.size(), 0);
+
+        f.run(1);
+        QCOMPARE(tm.isRestPhase(), true);
+        QCOMPARE(tm.remainingSeconds(), 120);
+        QCOMPARE(f.reminders.popups.size(), 1);
+        QVERIFY(ReminderTexts::messages().contains(f.reminders.popups[0]));
+        QCOMPARE(f.reminders.notifications, 1);
+        QCOMPARE(f.sync.sedentary.size(), size_t(1));
+        QCOMPARE(f.sync.sedentary[0].start, start);
+        QCOMPARE(f.sync.sedentary[0].end, start.addSecs(61));
+        QVERIFY(!tm.sedentaryStartedAt().has_value());
+        QCOMPARE(tm.currentPhaseStartedAt(), start.addSecs(61));
+        QCOMPARE(f.sync.states.size(), size_t(2));
+        QVERIFY(f.sync.states.back().force);
+        QVERIFY(f.sync.states.back().state.isRestPhase);
+        QCOMPARE(f.sync.states.back().state.phaseTotalSec, 120);
+        QCOMPARE(f.sync.states.back().state.phaseStartedAt, start.addSecs(61).toMSecsSinceEpoch());
+
+        f.run(121);
+        QCOMPARE(tm.isRestPhase(), false);
+        QCOMPARE(tm.remainingSeconds(), 60);
+        QCOMPARE(*tm.sedentaryStartedAt(), start.addSecs(182));
+        QCOMPARE(tm.currentPhaseStartedAt(), start.addSecs(182));
+        QCOMPARE(f.sync.states.size(), size_t(3));
+        QCOMPARE(f.sync.states.back().state.isRestPhase, false);
+        // Rest ending is not a sitting period.
+        QCOMPARE(f.sync.sedentary.size(), size_t(1));
+        QCOMPARE(f.reminders.popups.size(), 1);
+        QVERIFY(tm.isRunning());
+    }
+
+    void pauseAndResumeKeepTheRemainingSeconds() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        f.run(100);
+        const quint64 oldGeneration = f.sources->generation;
+
+        tm.toggle();
+        QVERIFY(!tm.isRunning());
+        QVERIFY(!f.sources->tickRunning);
+        QCOMPARE(tm.remainingSeconds(), 2600);
+        QCOMPARE(f.sync.states.size(), size_t(2));
+        QVERIFY(f.sync.states.back().force);
+        QVERIFY(f.sync.states.back().state.isPaused);
+        QVERIFY(!f.sync.states.back().state.isRunning);
+
+        // A beat already on its way when the user paused changes nothing.
+        f.sources->fireStaleTick(oldGeneration);
+        QCOMPARE(tm.remainingSeconds(), 2600);
+
+        f.clock.advance(1000);
+        tm.toggle();
+        QVERIFY(tm.isRunning());
+        QVERIFY(f.sources->tickRunning);
+        QCOMPARE(tm.remainingSeconds(), 2600);
+        // The sitting period is taken to have begun 100 s of work ago.
+        QCOMPARE(*tm.sedentaryStartedAt(), f.clock.now().addSecs(-100));
+        QCOMPARE(f.sync.states.size(), size_t(3));
+        QVERIFY(f.sync.states.back().state.isRunning);
+
+        f.sources->fireStaleTick(oldGeneration);
+        QCOMPARE(tm.remainingSeconds(), 2600);
+        f.run(1);
+        QCOMPARE(tm.remainingSeconds(), 2599);
+    }
+
+    void startSnapsOutOfRangeRemainingToThePhaseTotal_data() {
+        QTest::addColumn<bool>("rest");
+        QTest::addColumn<qint64>("remaining");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("work, zero") << false << qint64(0) << qint64(2700);
+        QTest::newRow("work, negative") << false << qint64(-40) << qint64(2700);
+        QTest::newRow("work, above total") << false << qint64(2701) << qint64(2700);
+        QTest::newRow("work, in range kept") << false << qint64(1) << qint64(1);
+        QTest::newRow("work, total kept") << false << qint64(2700) << qint64(2700);
+        QTest::newRow("rest, zero") << true << qint64(0) << qint64(300);
+        QTest::newRow("rest, above total") << true << qint64(301) << qint64(300);
+        QTest::newRow("rest, in range kept") << true << qint64(299) << qint64(299);
+    }
+    void startSnapsOutOfRangeRemainingToThePhaseTotal() {
+        QFETCH(bool, rest);
+        QFETCH(qint64, remaining);
+        QFETCH(qint64, expected);
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        tm.stopTimer();
+        tm.setIsRestPhase(rest);
+        tm.setRemainingSeconds(remaining);
+        tm.startTimer();
+        QCOMPARE(tm.remainingSeconds(), expected);
+        if (rest) {
+            QVERIFY(tm.sedentaryStartedAt().has_value());  // untouched from launch
+        } else {
+            QCOMPARE(*tm.sedentaryStartedAt(), f.clock.now().addSecs(-(2700 - expected)));
+        }
+    }
+
+    // The menu's reset writes the phase and the count directly: no restart, no
+    // report, and a work phase entered that way has no sitting period to report.
+    void resetDuringRestThenWorkEndsWithoutSittingReport() {
+        TimerFixture f;
+        f.preferences->setInteger(PrefKeys::reminderInterval, 1);
+        TimerManager& tm = f.create();
+        f.run(61);
+        QVERIFY(tm.isRestPhase());
+        const size_t reports = f.sync.states.size();
+        const int tickStarts = f.sources->tickStarts;
+
+        tm.setIsRestPhase(false);
+        tm.setRemainingSeconds(tm.intervalMinutes() * 60);
+        QCOMPARE(f.sync.states.size(), reports);
+        QCOMPARE(f.sources->tickStarts, tickStarts);
+
+        f.run(61);
+        QVERIFY(tm.isRestPhase());
+        QCOMPARE(f.reminders.popups.size(), 2);
+        QCOMPARE(f.reminders.notifications, 2);
+        QCOMPARE(f.sync.sedentary.size(), size_t(1));
+    }
+
+    void sendReminderNow_data() {
+        QTest::addColumn<bool>("rest");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("work, running") << false << true;
+        QTest::newRow("work, stopped") << false << false;
+        QTest::newRow("rest, running") << true << true;
+    }
+    void sendReminderNow() {
+        QFETCH(bool, rest);
+        QFETCH(bool, running);
+        TimerFixture f;
+        f.preferences->setInteger(PrefKeys::reminderInterval, 1);
+        const QDateTime start = f.clock.now();
+        TimerManager& tm = f.create();
+        if (rest) {
+            f.run(61);
+        }
+        f.run(20);
+        if (!running) {
+            tm.toggle();
+        }
+        const qint64 before = tm.remainingSeconds();
+        const size_t reports = f.sync.states.size();
+        const size_t sittingReports = f.sync.sedentary.size();
+        const int popups = f.reminders.popups.size();
+
+        tm.sendReminderNow();
+        // Nothing happens until the main loop runs the queued work.
+        QCOMPARE(tm.remainingSeconds(), before);
+        QCoreApplication::processEvents();
+
+        QVERIFY(tm.isRestPhase());
+        QCOMPARE(tm.remainingSeconds(), 300);
+        QCOMPARE(tm.isRunning(), running);
+        QCOMPARE(f.reminders.popups.size(), popups + 1);
+        QCOMPARE(f.sync.states.size(), reports + 1);
+        QVERIFY(f.sync.states.back().force);
+        QCOMPARE(tm.currentPhaseStartedAt(), f.clock.now());
+        QVERIFY(!tm.sedentaryStartedAt().has_value());
+        QCOMPARE(f.sync.sedentary.size(), sittingReports);
+        if (rest) {
+            QCOMPARE(f.sync.manual.size(), size_t(0));
+        } else {
+            QCOMPARE(f.sync.manual.size(), size_t(1));
+            QCOMPARE(f.sync.manual[0].start, start);
+            QCOMPARE(f.sync.manual[0].end, f.clock.now());
+        }
+    }
+
+    void sendReminderNowFromAnotherThread() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        QThread* thread = QThread::create([&tm] { tm.sendReminderNow(); });
+        thread->start();
+        QVERIFY(thread->wait(5000));
+        delete thread;
+        QTRY_VERIFY(tm.isRestPhase());
+        QCOMPARE(f.sync.manual.size(), size_t(1));
+    }
+
+    void emptyReminderListFallsBackToFixedText() {
+        TimerFixture f;
+        f.reminders.texts.clear();
+        f.preferences->setInteger(PrefKeys::reminderInterval, 1);
+        f.create();
+        f.run(61);
+        QCOMPARE(f.reminders.popups, QStringList{QStringLiteral("该起来活动一下了！")});
+    }
+
+    // Settings assigned while the countdown runs: the matching phase restarts
+    // at its new full length, the other phase is left alone, and nothing is
+    // reported or restarted.
+    void settingsDuringPhases_data() {
+        QTest::addColumn<bool>("rest");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<qint64>("assigned");
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<qint64>("remaining");  // -1: unchanged
+        QTest::newRow("work: interval 30") << false << "interval" << qint64(30) << qint64(30)
+                                           << qint64(1800);
+        QTest::newRow("work: interval 0") << false << "interval" << qint64(0) << qint64(0)
+                                          << qint64(60);
+        QTest::newRow("work: interval 180") << false << "interval" << qint64(180) << qint64(180)
+                                            << qint64(10800);
+        QTest::newRow("work: rest 10") << false << "rest" << qint64(10) << qint64(10)
+                                       << qint64(-1);
+        QTest::newRow("rest: interval 30") << true << "interval" << qint64(30) << qint64(30)
+                                           << qint64(-1);
+        QTest::newRow("rest: rest 10") << true << "rest" << qint64(10) << qint64(10)
+                                       << qint64(600);
+        QTest::newRow("rest: rest 45 lands on 30") << true << "rest" << qint64(45) << qint64(30)
+                                                   << qint64(1800);
+        QTest::newRow("rest: rest 0 lands on 1") << true << "rest" << qint64(0) << qint64(1)
+                                                 << qint64(60);
+        QTest::newRow("work: rest -7 lands on 1") << false << "rest" << qint64(-7) << qint64(1)
+                                                  << qint64(-1);
+    }
+    void settingsDuringPhases() {
+        QFETCH(bool, rest);
+        QFETCH(QString, setting);
+        QFETCH(qint64, assigned);
+        QFETCH(qint64, stored);
+        QFETCH(qint64, remaining);
+        TimerFixture f;
+        f.preferences->setInteger(PrefKeys::reminderInterval, 1);
+        TimerManager& tm = f.create();
+        if (rest) {
+            f.run(61);
+        }
+        f.run(7);
+        const qint64 before = tm.remainingSeconds();
+        const size_t reports = f.sync.states.size();
+        const int tickStarts = f.sources->tickStarts;
+        const auto sittingStart = tm.sedentaryStartedAt();
+        const QDateTime phaseStart = tm.currentPhaseStartedAt();
+
+        if (setting == QLatin1String("interval")) {
+            tm.setIntervalMinutes(assigned);
+            QCOMPARE(tm.intervalMinutes(), stored);
+            QCOMPARE(*f.reread()->integer(PrefKeys::reminderInterval), stored);
+        } else {
+            tm.setRestMinutes(assigned);
+            QCOMPARE(tm.restMinutes(), stored);
+            QCOMPARE(*f.reread()->integer(PrefKeys::restIntervalMinutes), stored);
+        }
+        QCOMPARE(tm.remainingSeconds(), remaining < 0 ? before : remaining);
+        QCOMPARE(tm.isRestPhase(), rest);
+        QVERIFY(tm.isRunning());
+        QCOMPARE(f.sync.states.size(), reports);
+        QCOMPARE(f.sources->tickStarts, tickStarts);
+        QCOMPARE(tm.sedentaryStartedAt(), sittingStart);
+        QCOMPARE(tm.currentPhaseStartedAt(), phaseStart);
+    }
+
+    void floatingWindowSettingPersistsAndNotifies() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        QSignalSpy spy(&tm, &TimerManager::showFloatingWindowChanged);
+        tm.setShowFloatingWindow(false);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(f.reread()->boolean(PrefKeys::showFloatingWindow), std::optional<bool>(false));
+        tm.setShowFloatingWindow(false);
+        QCOMPARE(spy.size(), 1);
+    }
+
+    void phaseTotalFollowsPhaseAndSettings() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        QSignalSpy spy(&tm, &TimerManager::currentPhaseTotalSecondsChanged);
+        QCOMPARE(tm.currentPhaseTotalSeconds(), 2700);
+        tm.setIntervalMinutes(-3);
+        QCOMPARE(tm.currentPhaseTotalSeconds(), 60);
+        tm.setIsRestPhase(true);
+        QCOMPARE(tm.currentPhaseTotalSeconds(), 300);
+        QCOMPARE(spy.size(), 2);
+    }
+
+    // The quit snapshot says "gone offline" and "paused" whatever the timer
+    // was doing, and keeps the real count and phase start.
+    void offlineReportAtQuit() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        const QDateTime phaseStart = tm.currentPhaseStartedAt();
+        f.run(5);
+        tm.pushMacOfflineSync();
+        QCOMPARE(f.sync.syncStates.size(), size_t(1));
+        const MacTimerState& s = f.sync.syncStates[0].state;
+        QCOMPARE(f.sync.syncStates[0].timeout, 3.0);
+        QVERIFY(!s.isRunning);
+        QVERIFY(s.isPaused);
+        QVERIFY(s.wentOffline);
+        QVERIFY(!s.pausedByDND);
+        QCOMPARE(s.remainingSec, 2695);
+        QCOMPARE(s.phaseStartedAt, phaseStart.toMSecsSinceEpoch());
+        QVERIFY(tm.isRunning());  // the report changes nothing in the timer
+    }
+
+    void negativeRemainingIsReportedAsZero() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        tm.setRemainingSeconds(-12);
+        QCOMPARE(tm.makeCurrentState().remainingSec, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TimerManagerTest)
+#include "tst_timermanager.moc"

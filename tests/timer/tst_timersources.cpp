@@ -1,0 +1,60 @@
+#include <QtTest>
+
+#include "FakeClock.h"
+#include "RecordingCollaborators.h"
+#include "platform/Preferences.h"
+#include "timer/TimerManager.h"
+#include "timer/TimerSources.h"
+
+// The one test that runs on real time: the tick thread drives the countdown,
+// and a main thread that was blocked catches up on every beat it missed.
+class TimerSourcesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void realTickDrivesAndCatchesUp() {
+        QTemporaryDir dir;
+        FakeClock clock;
+        Preferences preferences(dir.filePath(QStringLiteral("vorbel.ini")));
+        RecordingReminders reminders;
+        RecordingSync sync;
+        auto owned = std::make_unique<ThreadedTimerSources>();
+        QStringList beatThreads;
+        connect(owned.get(), &TimerSources::tick, owned.get(),
+                [&beatThreads] { beatThreads << QThread::currentThread()->objectName(); },
+                Qt::DirectConnection);
+        TimerManager tm(clock, preferences, reminders, sync, std::move(owned));
+        QCOMPARE(tm.remainingSeconds(), 2700);
+
+        QTRY_COMPARE_WITH_TIMEOUT(tm.remainingSeconds(), 2698, 5000);
+        QVERIFY(beatThreads.size() >= 2);
+        QCOMPARE(beatThreads.first(), QStringLiteral("vorbel.timer"));
+
+        // Block the main thread as the long network waits do.
+        const qint64 before = tm.remainingSeconds();
+        QThread::msleep(3200);
+        QCOMPARE(tm.remainingSeconds(), before);  // nothing ran meanwhile
+        QCoreApplication::processEvents();
+        const qint64 caughtUp = before - tm.remainingSeconds();
+        QVERIFY2(caughtUp >= 3 && caughtUp <= 4, qPrintable(QString::number(caughtUp)));
+
+        // Stopped: no beat reaches the countdown, even one already queued.
+        tm.toggle();
+        const qint64 stoppedAt = tm.remainingSeconds();
+        QTest::qWait(1500);
+        QCOMPARE(tm.remainingSeconds(), stoppedAt);
+    }
+
+    void dndCheckFiresAtOnceAndHeartbeatWaits() {
+        ThreadedTimerSources sources;
+        QSignalSpy dnd(&sources, &TimerSources::dndCheckDue);
+        QSignalSpy heartbeat(&sources, &TimerSources::heartbeatDue);
+        sources.startDndCheck();
+        sources.startHeartbeat();
+        QVERIFY(dnd.wait(2000));
+        QCOMPARE(heartbeat.size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TimerSourcesTest)
+#include "tst_timersources.moc"

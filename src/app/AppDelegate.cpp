@@ -13,7 +13,9 @@ AppDelegate::AppDelegate(Services services, QObject* parent)
 
 AppDelegate::~AppDelegate() = default;
 
-void AppDelegate::applicationDidFinishLaunching() { startMainApp(); }
+void AppDelegate::applicationDidFinishLaunching() {
+    startMainApp();
+}
 
 void AppDelegate::startMainApp() {
     if (timerManager_) {

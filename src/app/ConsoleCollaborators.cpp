@@ -5,10 +5,14 @@
 #include "reminder/ReminderTexts.h"
 
 namespace {
-QString instant(const QDateTime& at) { return at.toString(Qt::ISODateWithMs); }
+QString instant(const QDateTime& at) {
+    return at.toString(Qt::ISODateWithMs);
+}
 }  // namespace
 
-QStringList ConsoleReminderDelivery::messages() const { return ReminderTexts::messages(); }
+QStringList ConsoleReminderDelivery::messages() const {
+    return ReminderTexts::messages();
+}
 
 void ConsoleReminderDelivery::showReminderPopup(const QString& message) {
     consoleLine(QStringLiteral("reminder popup: %1").arg(message));
@@ -28,9 +32,9 @@ void ConsoleSyncReporter::reportManual(const QDateTime& start, const QDateTime& 
 }
 
 void ConsoleSyncReporter::reportMacState(const MacTimerState& state, bool force) {
-    consoleLine(QStringLiteral("sync reportMacState force=%1 %2")
-                    .arg(force ? QStringLiteral("true") : QStringLiteral("false"),
-                         state.signature()));
+    consoleLine(
+        QStringLiteral("sync reportMacState force=%1 %2")
+            .arg(force ? QStringLiteral("true") : QStringLiteral("false"), state.signature()));
 }
 
 bool ConsoleSyncReporter::reportMacStateSync(const MacTimerState& state, double timeoutSeconds) {

@@ -12,11 +12,15 @@ LocalCalendarFields Clock::localFields() const {
     return fields;
 }
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTimeUtc(); }
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTimeUtc();
+}
 
 // Asked each time rather than cached, so a time zone change of the session is
 // picked up at the next reading.
-QTimeZone SystemClock::timeZone() const { return QTimeZone::systemTimeZone(); }
+QTimeZone SystemClock::timeZone() const {
+    return QTimeZone::systemTimeZone();
+}
 
 qint64 minutesToSeconds(qint64 minutes) {
     qint64 seconds = 0;

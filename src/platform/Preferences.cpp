@@ -50,7 +50,9 @@ QString Preferences::defaultFilePath() {
            QStringLiteral("/vorbel/vorbel.ini");
 }
 
-QString Preferences::filePath() const { return settings_->fileName(); }
+QString Preferences::filePath() const {
+    return settings_->fileName();
+}
 
 std::optional<qint64> Preferences::integer(const char* key) const {
     const QVariant value = settings_->value(QLatin1String(key));

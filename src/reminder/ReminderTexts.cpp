@@ -13,7 +13,9 @@ const QStringList& messages() {
     return texts;
 }
 
-QString fallback() { return QStringLiteral("该起来活动一下了！"); }
+QString fallback() {
+    return QStringLiteral("该起来活动一下了！");
+}
 
 QString pick(const QStringList& texts) {
     if (texts.isEmpty()) {

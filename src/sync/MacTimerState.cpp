@@ -3,7 +3,9 @@
 #include <QStringList>
 
 namespace {
-QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString boolText(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 }  // namespace
 
 QString MacTimerState::signature() const {

@@ -1,6 +1,7 @@
 #include "timer/TimerManager.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
@@ -31,12 +32,15 @@ TimerManager::TimerManager(Clock& clock, Preferences& preferences, ReminderDeliv
         connect(this, changed, this, &TimerManager::currentPhaseTotalSecondsChanged);
     }
     connect(sources_.get(), &TimerSources::tick, this, &TimerManager::onTickSource);
+    connect(sources_.get(), &TimerSources::dndCheckDue, this, &TimerManager::evaluateDND);
 
     loadPreferences();
     setRemainingSeconds(minutesToSeconds(intervalMinutes_));
     setIsRestPhase(false);
+    loadDNDPeriods();
     currentPhaseStartedAt_ = clock_.now();
     startTimer();
+    sources_->startDndCheck();
 }
 
 TimerManager::~TimerManager() {
@@ -109,6 +113,23 @@ void TimerManager::setShowFloatingWindow(bool show) {
     preferences_.setBoolean(PrefKeys::showFloatingWindow, show);
 }
 
+void TimerManager::setIsDNDActive(bool active) {
+    if (isDNDActive_ == active) {
+        return;
+    }
+    isDNDActive_ = active;
+    emit isDNDActiveChanged();
+}
+
+void TimerManager::setDndPeriods(const QList<DNDPeriod>& periods) {
+    const bool changed = dndPeriods_ != periods;
+    dndPeriods_ = periods;
+    if (changed) {
+        emit dndPeriodsChanged();
+    }
+    saveDNDPeriods();
+}
+
 void TimerManager::loadPreferences() {
     // Absent and unreadable integers count as 0, which selects the default.
     setIntervalMinutes(preferences_.integer(PrefKeys::reminderInterval).value_or(0));
@@ -116,8 +137,7 @@ void TimerManager::loadPreferences() {
         setIntervalMinutes(kDefaultIntervalMinutes);
     }
     const qint64 rest = preferences_.integer(PrefKeys::restIntervalMinutes).value_or(0);
-    setRestMinutes(rest >= kMinRestMinutes && rest <= kMaxRestMinutes ? rest
-                                                                       : kDefaultRestMinutes);
+    setRestMinutes(rest >= kMinRestMinutes && rest <= kMaxRestMinutes ? rest : kDefaultRestMinutes);
     // Only absence selects the default; a stored false is honoured.
     setShowFloatingWindow(preferences_.boolean(PrefKeys::showFloatingWindow).value_or(true));
 }
@@ -186,7 +206,8 @@ void TimerManager::handlePhaseCompleted() {
 }
 
 void TimerManager::sendReminderNow() {
-    QMetaObject::invokeMethod(this, [this] { endSittingPeriod(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { endSittingPeriod(true); }, Qt::QueuedConnection);
 }
 
 void TimerManager::endSittingPeriod(bool manual) {
@@ -224,7 +245,9 @@ MacTimerState TimerManager::makeCurrentState() const {
     return state;
 }
 
-void TimerManager::pushMacState(bool force) { sync_.reportMacState(makeCurrentState(), force); }
+void TimerManager::pushMacState(bool force) {
+    sync_.reportMacState(makeCurrentState(), force);
+}
 
 void TimerManager::pushMacOfflineSync() {
     MacTimerState state = makeCurrentState();
@@ -232,4 +255,96 @@ void TimerManager::pushMacOfflineSync() {
     state.isPaused = true;
     state.wentOffline = true;
     sync_.reportMacStateSync(state, kOfflineReportTimeoutSeconds);
+}
+
+namespace {
+QList<DNDPeriod> sortedByStart(QList<DNDPeriod> periods) {
+    // Stable, so periods with the same start keep the order they were added in.
+    std::stable_sort(periods.begin(), periods.end(), [](const DNDPeriod& a, const DNDPeriod& b) {
+        return __int128(a.startHour) * 60 + a.startMinute <
+               __int128(b.startHour) * 60 + b.startMinute;
+    });
+    return periods;
+}
+}  // namespace
+
+void TimerManager::saveDNDPeriods() {
+    preferences_.setData(PrefKeys::dndPeriods, DNDPeriod::encodeList(dndPeriods_));
+}
+
+void TimerManager::loadDNDPeriods() {
+    const auto stored = preferences_.data(PrefKeys::dndPeriods);
+    if (!stored) {
+        return;
+    }
+    const auto periods = DNDPeriod::decodeList(*stored);
+    if (!periods) {
+        // Left as stored: a later version may read what this one cannot, and
+        // nothing is lost unless the user edits the list.
+        return;
+    }
+    setDndPeriods(sortedByStart(*periods));
+}
+
+void TimerManager::addDNDPeriod(const DNDPeriod& period) {
+    QList<DNDPeriod> periods = dndPeriods_;
+    periods.append(period);
+    setDndPeriods(sortedByStart(periods));
+    evaluateDND();
+}
+
+void TimerManager::removeDNDPeriod(const QList<int>& positions) {
+    const std::set<int> doomed(positions.begin(), positions.end());
+    QList<DNDPeriod> kept;
+    for (int i = 0; i < dndPeriods_.size(); ++i) {
+        if (!doomed.count(i)) {
+            kept.append(dndPeriods_.at(i));
+        }
+    }
+    setDndPeriods(kept);
+    evaluateDND();
+}
+
+void TimerManager::toggleDNDPeriod(const QUuid& id) {
+    const auto found = std::find_if(dndPeriods_.cbegin(), dndPeriods_.cend(),
+                                    [&id](const DNDPeriod& p) { return p.id == id; });
+    if (found == dndPeriods_.cend()) {
+        return;
+    }
+    QList<DNDPeriod> periods = dndPeriods_;
+    DNDPeriod& period = periods[found - dndPeriods_.cbegin()];
+    period.isEnabled = !period.isEnabled;
+    setDndPeriods(periods);
+    evaluateDND();
+}
+
+void TimerManager::evaluateDND() {
+    const LocalCalendarFields now = clock_.localFields();
+    const bool active = std::any_of(
+        dndPeriods_.cbegin(), dndPeriods_.cend(),
+        [&now](const DNDPeriod& p) { return p.contains(now.weekday, now.hour, now.minute); });
+    if (active) {
+        if (isDNDActive_) {
+            return;
+        }
+        setIsDNDActive(true);
+        // A countdown the user had already stopped is left alone, unreported.
+        if (isRunning_) {
+            stopTimer();
+            pausedByDND_ = true;
+            pushMacState(true);
+        }
+    } else {
+        if (!isDNDActive_) {
+            return;
+        }
+        setIsDNDActive(false);
+        // Only a countdown this check paused is resumed; one the user started
+        // or stopped during the period stays as the user left it.
+        if (pausedByDND_) {
+            pausedByDND_ = false;
+            startTimer();
+            pushMacState(true);
+        }
+    }
 }

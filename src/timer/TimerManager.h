@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include "sync/MacTimerState.h"
+#include "timer/DNDPeriod.h"
 
 class Clock;
 class Preferences;
@@ -28,12 +29,14 @@ class TimerManager : public QObject {
     Q_PROPERTY(bool isRestPhase READ isRestPhase WRITE setIsRestPhase NOTIFY isRestPhaseChanged)
     Q_PROPERTY(qint64 intervalMinutes READ intervalMinutes WRITE setIntervalMinutes NOTIFY
                    intervalMinutesChanged)
-    Q_PROPERTY(
-        qint64 restMinutes READ restMinutes WRITE setRestMinutes NOTIFY restMinutesChanged)
+    Q_PROPERTY(qint64 restMinutes READ restMinutes WRITE setRestMinutes NOTIFY restMinutesChanged)
     Q_PROPERTY(bool showFloatingWindow READ showFloatingWindow WRITE setShowFloatingWindow NOTIFY
                    showFloatingWindowChanged)
     Q_PROPERTY(qint64 currentPhaseTotalSeconds READ currentPhaseTotalSeconds NOTIFY
                    currentPhaseTotalSecondsChanged)
+    Q_PROPERTY(
+        QList<DNDPeriod> dndPeriods READ dndPeriods WRITE setDndPeriods NOTIFY dndPeriodsChanged)
+    Q_PROPERTY(bool isDNDActive READ isDNDActive NOTIFY isDNDActiveChanged)
 
 public:
     // Builds the manager and starts it: loads the settings, starts the
@@ -51,6 +54,8 @@ public:
     bool showFloatingWindow() const { return showFloatingWindow_; }
     qint64 currentPhaseTotalSeconds() const;
 
+    const QList<DNDPeriod>& dndPeriods() const { return dndPeriods_; }
+    bool isDNDActive() const { return isDNDActive_; }
     bool pausedByDND() const { return pausedByDND_; }
     std::optional<QDateTime> sedentaryStartedAt() const { return sedentaryStartedAt_; }
     QDateTime currentPhaseStartedAt() const { return currentPhaseStartedAt_; }
@@ -63,6 +68,18 @@ public:
     void setIntervalMinutes(qint64 minutes);
     void setRestMinutes(qint64 minutes);
     void setShowFloatingWindow(bool show);
+    // Replaces the do-not-disturb list as given (unsorted) and stores it.
+    void setDndPeriods(const QList<DNDPeriod>& periods);
+
+    // Editing the do-not-disturb list: each change is stored and takes effect
+    // on the countdown at once.
+    Q_INVOKABLE void addDNDPeriod(const DNDPeriod& period);
+    // Positions refer to the list before removal; unknown ones are ignored.
+    Q_INVOKABLE void removeDNDPeriod(const QList<int>& positions);
+    Q_INVOKABLE void toggleDNDPeriod(const QUuid& id);
+    // Pauses the countdown when a period begins and resumes a countdown it
+    // paused when none applies any more. Runs every 30 s and after each edit.
+    void evaluateDND();
 
     Q_INVOKABLE void startTimer();
     Q_INVOKABLE void stopTimer();
@@ -87,6 +104,8 @@ signals:
     void restMinutesChanged();
     void showFloatingWindowChanged();
     void currentPhaseTotalSecondsChanged();
+    void dndPeriodsChanged();
+    void isDNDActiveChanged();
 
 private:
     void onTickSource(quint64 generation);
@@ -94,6 +113,9 @@ private:
     void endSittingPeriod(bool manual);
     void loadPreferences();
     void setIsRunning(bool running);
+    void setIsDNDActive(bool active);
+    void saveDNDPeriods();
+    void loadDNDPeriods();
 
     Clock& clock_;
     Preferences& preferences_;
@@ -107,6 +129,8 @@ private:
     qint64 intervalMinutes_ = 45;
     qint64 restMinutes_ = 5;
     bool showFloatingWindow_ = true;
+    QList<DNDPeriod> dndPeriods_;
+    bool isDNDActive_ = false;
     bool pausedByDND_ = false;
     // Bumped whenever the tick is started or stopped; beats stamped with an
     // older generation were already queued and are dropped.

@@ -72,8 +72,8 @@ ThreadedTimerSources::ThreadedTimerSources(QObject* parent) : TimerSources(paren
 ThreadedTimerSources::~ThreadedTimerSources() {
     // Timers must be stopped on their own thread; once this returns no beat
     // is emitted any more.
-    QMetaObject::invokeMethod(worker_, [w = worker_] { w->stopAll(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [w = worker_] { w->stopAll(); }, Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
     delete worker_;

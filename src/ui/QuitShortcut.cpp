@@ -6,7 +6,9 @@
 
 QuitShortcut::QuitShortcut(QObject* parent) : QObject(parent) {}
 
-void QuitShortcut::install() { QCoreApplication::instance()->installEventFilter(this); }
+void QuitShortcut::install() {
+    QCoreApplication::instance()->installEventFilter(this);
+}
 
 bool QuitShortcut::eventFilter(QObject* watched, QEvent* event) {
     // A key press passes the filter once for the window and again for the

@@ -15,7 +15,8 @@ private slots:
     }
     void quitsCleanlyOnSignal() {
         QFETCH(int, signalNumber);
-        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
             QSKIP("needs a desktop session (scripts/with-desktop)");
         }
         QTemporaryDir config;
@@ -29,8 +30,8 @@ private slots:
 
         // Up and counting: the launch report has been made.
         QByteArray out;
-        QTRY_VERIFY_WITH_TIMEOUT((out += vorbel.readAllStandardOutput()).contains("reportMacState "),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (out += vorbel.readAllStandardOutput()).contains("reportMacState "), 10000);
 
         ::kill(pid_t(vorbel.processId()), signalNumber);
         QVERIFY(vorbel.waitForFinished(3500));

@@ -75,8 +75,8 @@ private slots:
         QTest::newRow("Sunday UTC") << at(1, 12, 0) << 0 << 12 << 0 << 1;
         QTest::newRow("Monday UTC") << at(2, 0, 0) << 0 << 0 << 0 << 2;
         QTest::newRow("Saturday UTC") << at(7, 23, 59) << 0 << 23 << 59 << 7;
-        QTest::newRow("east of UTC crosses into Monday") << at(1, 23, 30) << 8 * 3600 << 7 << 30
-                                                         << 2;
+        QTest::newRow("east of UTC crosses into Monday")
+            << at(1, 23, 30) << 8 * 3600 << 7 << 30 << 2;
         QTest::newRow("west of UTC still Saturday") << at(8, 2, 15) << -5 * 3600 << 21 << 15 << 7;
     }
     void localCalendarFields() {
@@ -106,8 +106,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("quoted") << QByteArray("PRETTY_HOSTNAME=\"Lin's Desk\"\nCHASSIS=laptop\n")
                                 << QStringLiteral("Lin's Desk");
-        QTest::newRow("single quoted") << QByteArray("CHASSIS=laptop\nPRETTY_HOSTNAME='书房'\n")
-                                       << QStringLiteral("书房");
+        QTest::newRow("single quoted")
+            << QByteArray("CHASSIS=laptop\nPRETTY_HOSTNAME='书房'\n") << QStringLiteral("书房");
         QTest::newRow("bare") << QByteArray("PRETTY_HOSTNAME=desk\n") << QStringLiteral("desk");
         QTest::newRow("absent") << QByteArray("CHASSIS=laptop\n") << QString();
         QTest::newRow("empty") << QByteArray("PRETTY_HOSTNAME=\n") << QString();

@@ -5,7 +5,8 @@
 // A clock that only moves when the test says so.
 class FakeClock final : public Clock {
 public:
-    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc()),
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(9, 0),
+                                                   QTimeZone::utc()),
                        QTimeZone zone = QTimeZone::utc())
         : now_(start.toUTC()), zone_(zone) {}
 

@@ -29,8 +29,8 @@ struct TimerFixture {
     TimerManager& create() {
         auto owned = std::make_unique<ManualTimerSources>();
         sources = owned.get();
-        manager = std::make_unique<TimerManager>(clock, *preferences, reminders, sync,
-                                                 std::move(owned));
+        manager =
+            std::make_unique<TimerManager>(clock, *preferences, reminders, sync, std::move(owned));
         return *manager;
     }
 

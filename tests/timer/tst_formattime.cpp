@@ -20,8 +20,7 @@ private slots:
         QTest::newRow("three hours, longest work phase") << qint64(10800) << "3:00:00";
         QTest::newRow("negative") << qint64(-5) << "00:00";
         QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << "00:00";
-        QTest::newRow("largest") << std::numeric_limits<qint64>::max()
-                                 << "2562047788015215:30:07";
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "2562047788015215:30:07";
     }
     void formats() {
         QFETCH(qint64, seconds);

@@ -16,21 +16,20 @@ private slots:
         QTest::addColumn<bool>("floating");
         QTest::addColumn<qint64>("remaining");
 
-        QTest::newRow("no file") << QByteArray() << qint64(45) << qint64(5) << true
-                                 << qint64(2700);
-        QTest::newRow("values kept") << QByteArray("[General]\nreminderInterval=25\n"
-                                                   "restIntervalMinutes=10\n"
-                                                   "showFloatingWindow=true\n")
+        QTest::newRow("no file") << QByteArray() << qint64(45) << qint64(5) << true << qint64(2700);
+        QTest::newRow("values kept") << QByteArray(
+                                            "[General]\nreminderInterval=25\n"
+                                            "restIntervalMinutes=10\n"
+                                            "showFloatingWindow=true\n")
                                      << qint64(25) << qint64(10) << true << qint64(1500);
         QTest::newRow("zeros select defaults")
             << QByteArray("[General]\nreminderInterval=0\nrestIntervalMinutes=0\n") << qint64(45)
             << qint64(5) << true << qint64(2700);
         QTest::newRow("rest 31 is out of range")
-            << QByteArray("[General]\nrestIntervalMinutes=31\n") << qint64(45) << qint64(5)
-            << true << qint64(2700);
-        QTest::newRow("rest 30 is in range")
-            << QByteArray("[General]\nrestIntervalMinutes=30\n") << qint64(45) << qint64(30)
-            << true << qint64(2700);
+            << QByteArray("[General]\nrestIntervalMinutes=31\n") << qint64(45) << qint64(5) << true
+            << qint64(2700);
+        QTest::newRow("rest 30 is in range") << QByteArray("[General]\nrestIntervalMinutes=30\n")
+                                             << qint64(45) << qint64(30) << true << qint64(2700);
         QTest::newRow("rest 1 is in range") << QByteArray("[General]\nrestIntervalMinutes=1\n")
                                             << qint64(45) << qint64(1) << true << qint64(2700);
         QTest::newRow("negative interval kept, phase of one minute")
@@ -40,15 +39,16 @@ private slots:
             << QByteArray("[General]\nshowFloatingWindow=false\n") << qint64(45) << qint64(5)
             << false << qint64(2700);
         QTest::newRow("interval above the slider range kept")
-            << QByteArray("[General]\nreminderInterval=500\n") << qint64(500) << qint64(5)
-            << true << qint64(30000);
+            << QByteArray("[General]\nreminderInterval=500\n") << qint64(500) << qint64(5) << true
+            << qint64(30000);
         QTest::newRow("huge interval does not overflow")
             << QByteArray("[General]\nreminderInterval=9223372036854775807\n")
             << qint64(9223372036854775807) << qint64(5) << true
             << std::numeric_limits<qint64>::max();
         QTest::newRow("not numbers, not a boolean")
-            << QByteArray("[General]\nreminderInterval=abc\nrestIntervalMinutes=12x\n"
-                          "showFloatingWindow=maybe\n")
+            << QByteArray(
+                   "[General]\nreminderInterval=abc\nrestIntervalMinutes=12x\n"
+                   "showFloatingWindow=maybe\n")
             << qint64(45) << qint64(5) << true << qint64(2700);
         QTest::newRow("truncated mid-key") << QByteArray("[General]\nreminderInterval=25\nrestInt")
                                            << qint64(25) << qint64(5) << true << qint64(1500);
@@ -56,8 +56,9 @@ private slots:
             << QByteArray("\x00\xff\xfe[[[=\n==\x01\x02\nreminderInterval\n", 34) << qint64(45)
             << qint64(5) << true << qint64(2700);
         QTest::newRow("other version's types")
-            << QByteArray("[General]\nreminderInterval=@ByteArray(abc)\n"
-                          "restIntervalMinutes=1, 2\nshowFloatingWindow=@Invalid()\n")
+            << QByteArray(
+                   "[General]\nreminderInterval=@ByteArray(abc)\n"
+                   "restIntervalMinutes=1, 2\nshowFloatingWindow=@Invalid()\n")
             << qint64(45) << qint64(5) << true << qint64(2700);
     }
     void loadsFromStoredFile() {
@@ -98,7 +99,8 @@ private slots:
         }
         f.preferences = std::make_unique<Preferences>(f.settingsPath());
         f.create();
-        QCOMPARE(f.reread()->string("futureKey"), std::optional<QString>(QStringLiteral("keep me")));
+        QCOMPARE(f.reread()->string("futureKey"),
+                 std::optional<QString>(QStringLiteral("keep me")));
     }
 
     // A store that cannot be written: the program runs on the values in

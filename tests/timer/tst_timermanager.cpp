@@ -235,24 +235,22 @@ private slots:
         QTest::addColumn<qint64>("assigned");
         QTest::addColumn<qint64>("stored");
         QTest::addColumn<qint64>("remaining");  // -1: unchanged
-        QTest::newRow("work: interval 30") << false << "interval" << qint64(30) << qint64(30)
-                                           << qint64(1800);
-        QTest::newRow("work: interval 0") << false << "interval" << qint64(0) << qint64(0)
-                                          << qint64(60);
-        QTest::newRow("work: interval 180") << false << "interval" << qint64(180) << qint64(180)
-                                            << qint64(10800);
-        QTest::newRow("work: rest 10") << false << "rest" << qint64(10) << qint64(10)
-                                       << qint64(-1);
-        QTest::newRow("rest: interval 30") << true << "interval" << qint64(30) << qint64(30)
-                                           << qint64(-1);
-        QTest::newRow("rest: rest 10") << true << "rest" << qint64(10) << qint64(10)
-                                       << qint64(600);
-        QTest::newRow("rest: rest 45 lands on 30") << true << "rest" << qint64(45) << qint64(30)
-                                                   << qint64(1800);
-        QTest::newRow("rest: rest 0 lands on 1") << true << "rest" << qint64(0) << qint64(1)
-                                                 << qint64(60);
-        QTest::newRow("work: rest -7 lands on 1") << false << "rest" << qint64(-7) << qint64(1)
-                                                  << qint64(-1);
+        QTest::newRow("work: interval 30")
+            << false << "interval" << qint64(30) << qint64(30) << qint64(1800);
+        QTest::newRow("work: interval 0")
+            << false << "interval" << qint64(0) << qint64(0) << qint64(60);
+        QTest::newRow("work: interval 180")
+            << false << "interval" << qint64(180) << qint64(180) << qint64(10800);
+        QTest::newRow("work: rest 10") << false << "rest" << qint64(10) << qint64(10) << qint64(-1);
+        QTest::newRow("rest: interval 30")
+            << true << "interval" << qint64(30) << qint64(30) << qint64(-1);
+        QTest::newRow("rest: rest 10") << true << "rest" << qint64(10) << qint64(10) << qint64(600);
+        QTest::newRow("rest: rest 45 lands on 30")
+            << true << "rest" << qint64(45) << qint64(30) << qint64(1800);
+        QTest::newRow("rest: rest 0 lands on 1")
+            << true << "rest" << qint64(0) << qint64(1) << qint64(60);
+        QTest::newRow("work: rest -7 lands on 1")
+            << false << "rest" << qint64(-7) << qint64(1) << qint64(-1);
     }
     void settingsDuringPhases() {
         QFETCH(bool, rest);

@@ -20,9 +20,10 @@ private slots:
         RecordingSync sync;
         auto owned = std::make_unique<ThreadedTimerSources>();
         QStringList beatThreads;
-        connect(owned.get(), &TimerSources::tick, owned.get(),
-                [&beatThreads] { beatThreads << QThread::currentThread()->objectName(); },
-                Qt::DirectConnection);
+        connect(
+            owned.get(), &TimerSources::tick, owned.get(),
+            [&beatThreads] { beatThreads << QThread::currentThread()->objectName(); },
+            Qt::DirectConnection);
         TimerManager tm(clock, preferences, reminders, sync, std::move(owned));
         QCOMPARE(tm.remainingSeconds(), 2700);
 

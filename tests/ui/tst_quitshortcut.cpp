@@ -15,8 +15,8 @@ private slots:
         QTest::addColumn<int>("quits");
         QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << int(Qt::ControlModifier) << 1;
         QTest::newRow("q") << int(Qt::Key_Q) << int(Qt::NoModifier) << 0;
-        QTest::newRow("Ctrl+Shift+Q") << int(Qt::Key_Q) << int(Qt::ControlModifier | Qt::ShiftModifier)
-                                      << 0;
+        QTest::newRow("Ctrl+Shift+Q")
+            << int(Qt::Key_Q) << int(Qt::ControlModifier | Qt::ShiftModifier) << 0;
         QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << 0;
     }
     void keys() {

@@ -1,0 +1,188 @@
+#include "timer/DNDPeriod.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+// Minutes since midnight, computed wide enough that stored nonsense such as
+// an hour of 2^62 compares sanely instead of overflowing.
+__int128 minuteOfDay(qint64 hour, qint64 minute) {
+    return __int128(hour) * 60 + minute;
+}
+
+std::optional<qint64> integerField(const QJsonValue& value) {
+    if (!value.isDouble()) {
+        return std::nullopt;
+    }
+    // toInteger falls back to its argument for fractions and out-of-range
+    // numbers; two different fallbacks tell that apart from a real value.
+    const qint64 a = value.toInteger(0);
+    const qint64 b = value.toInteger(1);
+    if (a != b) {
+        return std::nullopt;
+    }
+    return a;
+}
+
+std::optional<QUuid> uuidField(const QJsonValue& value) {
+    static const QRegularExpression canonical(QStringLiteral(
+        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    if (!value.isString() || !canonical.match(value.toString()).hasMatch()) {
+        return std::nullopt;
+    }
+    return QUuid::fromString(value.toString());
+}
+
+bool isAbsent(const QJsonObject& object, const char* key) {
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isUndefined() || value.isNull();
+}
+
+}  // namespace
+
+DNDPeriod::DNDPeriod(qint64 startHour, qint64 startMinute, qint64 endHour, qint64 endMinute,
+                     bool isEnabled, quint8 weekdayMask, QUuid id)
+    : id(id),
+      startHour(startHour),
+      startMinute(startMinute),
+      endHour(endHour),
+      endMinute(endMinute),
+      isEnabled(isEnabled),
+      weekdayMask(weekdayMask == 0 ? maskAllDays : weekdayMask) {}
+
+bool DNDPeriod::weekdayApplies(int weekday) const {
+    if (weekday < 1 || weekday > 7) {
+        return false;
+    }
+    return (weekdayMask >> (weekday - 1)) & 1;
+}
+
+bool DNDPeriod::contains(int weekday, qint64 hour, qint64 minute) const {
+    // The weekday tested is the one of the moment itself, also after midnight:
+    // Monday 01:00 belongs to Monday, not to the Sunday evening it followed.
+    if (!isEnabled || !weekdayApplies(weekday)) {
+        return false;
+    }
+    const __int128 now = minuteOfDay(hour, minute);
+    const __int128 start = minuteOfDay(startHour, startMinute);
+    const __int128 end = minuteOfDay(endHour, endMinute);
+    if (end < start) {
+        return now >= start || now < end;
+    }
+    return start <= now && now < end;
+}
+
+QString DNDPeriod::displayText() const {
+    return QString::asprintf("%02lld:%02lld \u2013 %02lld:%02lld",
+                             static_cast<long long>(startHour), static_cast<long long>(startMinute),
+                             static_cast<long long>(endHour), static_cast<long long>(endMinute));
+}
+
+QString DNDPeriod::weekdaySummary() const {
+    switch (weekdayMask) {
+        case 0x7F:
+            return QStringLiteral("每天");
+        case 0x3E:
+            return QStringLiteral("工作日（周一至周五）");
+        case 0x41:
+            return QStringLiteral("周末（周六、周日）");
+        case 0x01:
+            return QStringLiteral("仅周日（单休常见）");
+        case 0x40:
+            return QStringLiteral("仅周六");
+        default:
+            break;
+    }
+    static const QString dayNames = QStringLiteral("日一二三四五六");
+    QStringList labels;
+    for (int bit = 0; bit < 7; ++bit) {
+        if ((weekdayMask >> bit) & 1) {
+            labels << QStringLiteral("周") + dayNames.at(bit);
+        }
+    }
+    return labels.isEmpty() ? QStringLiteral("每天") : labels.join(QLatin1Char(' '));
+}
+
+QJsonObject DNDPeriod::toJson() const {
+    return QJsonObject{
+        {QStringLiteral("id"), id.toString(QUuid::WithoutBraces).toUpper()},
+        {QStringLiteral("startHour"), startHour},
+        {QStringLiteral("startMinute"), startMinute},
+        {QStringLiteral("endHour"), endHour},
+        {QStringLiteral("endMinute"), endMinute},
+        {QStringLiteral("isEnabled"), isEnabled},
+        {QStringLiteral("weekdayMask"), int(weekdayMask)},
+    };
+}
+
+std::optional<DNDPeriod> DNDPeriod::fromJson(const QJsonObject& object) {
+    qint64 times[4] = {};
+    const char* timeKeys[4] = {"startHour", "startMinute", "endHour", "endMinute"};
+    for (int i = 0; i < 4; ++i) {
+        const auto value = integerField(object.value(QLatin1String(timeKeys[i])));
+        if (!value) {
+            return std::nullopt;
+        }
+        times[i] = *value;
+    }
+
+    QUuid id = QUuid::createUuid();
+    if (!isAbsent(object, "id")) {
+        const auto parsed = uuidField(object.value(QLatin1String("id")));
+        if (!parsed) {
+            return std::nullopt;
+        }
+        id = *parsed;
+    }
+
+    bool enabled = true;
+    if (!isAbsent(object, "isEnabled")) {
+        const QJsonValue value = object.value(QLatin1String("isEnabled"));
+        if (!value.isBool()) {
+            return std::nullopt;
+        }
+        enabled = value.toBool();
+    }
+
+    quint8 mask = maskAllDays;
+    if (!isAbsent(object, "weekdayMask")) {
+        const auto value = integerField(object.value(QLatin1String("weekdayMask")));
+        if (!value || *value < 0 || *value > 255) {
+            return std::nullopt;
+        }
+        mask = quint8(*value);
+    }
+
+    return DNDPeriod(times[0], times[1], times[2], times[3], enabled, mask, id);
+}
+
+QByteArray DNDPeriod::encodeList(const QList<DNDPeriod>& periods) {
+    QJsonArray array;
+    for (const DNDPeriod& period : periods) {
+        array.append(period.toJson());
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QList<DNDPeriod>> DNDPeriod::decodeList(const QByteArray& bytes) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+        return std::nullopt;
+    }
+    QList<DNDPeriod> periods;
+    for (const QJsonValue& item : document.array()) {
+        if (!item.isObject()) {
+            return std::nullopt;
+        }
+        auto period = fromJson(item.toObject());
+        if (!period) {
+            return std::nullopt;
+        }
+        periods.append(*period);
+    }
+    return periods;
+}

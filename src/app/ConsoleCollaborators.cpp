@@ -2,26 +2,12 @@
 
 #include "platform/Console.h"
 #include "platform/HostInfo.h"
-#include "reminder/ReminderTexts.h"
 
 namespace {
 QString instant(const QDateTime& at) {
     return at.toString(Qt::ISODateWithMs);
 }
 }  // namespace
-
-QStringList ConsoleReminderDelivery::messages() const {
-    return ReminderTexts::messages();
-}
-
-void ConsoleReminderDelivery::showReminderPopup(const QString& message) {
-    consoleLine(QStringLiteral("reminder popup: %1").arg(message));
-}
-
-void ConsoleReminderDelivery::sendReminder() {
-    consoleLine(QStringLiteral("reminder notification: %1")
-                    .arg(ReminderTexts::pick(ReminderTexts::messages())));
-}
 
 void ConsoleSyncReporter::reportSedentary(const QDateTime& start, const QDateTime& end) {
     consoleLine(QStringLiteral("sync reportSedentary %1 .. %2").arg(instant(start), instant(end)));

@@ -2,12 +2,17 @@
 
 #include "app/AppDelegate.h"
 #include "app/ConsoleCollaborators.h"
+#include "app/DesktopReminderDelivery.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
+#include "reminder/NotificationManager.h"
 #include "timer/TimerSources.h"
+#include "ui/QuickSetup.h"
 #include "ui/QuitShortcut.h"
+#include "ui/ReminderAlertDialog.h"
 
 int main(int argc, char* argv[]) {
+    QuickSetup::useSoftwareRendering();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorbel"));
     QApplication::setApplicationDisplayName(QStringLiteral("沃贝"));
@@ -17,7 +22,9 @@ int main(int argc, char* argv[]) {
 
     SystemClock clock;
     Preferences preferences;
-    ConsoleReminderDelivery reminders;
+    ReminderAlertDialog alertDialog;
+    NotificationManager::shared().setPresenter(&alertDialog);
+    DesktopReminderDelivery reminders;
     ConsoleSyncReporter sync;
 
     AppDelegate delegate({clock, preferences, reminders, sync,
@@ -31,5 +38,7 @@ int main(int argc, char* argv[]) {
 
     QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching,
                               Qt::QueuedConnection);
-    return app.exec();
+    const int status = app.exec();
+    NotificationManager::shared().setPresenter(nullptr);
+    return status;
 }

@@ -8,7 +8,8 @@
 #include <QTemporaryFile>
 
 // Catches what the code under test writes to standard output (the program's
-// console lines) while it is in scope.
+// console lines) while it is in scope. What was caught is passed on to the
+// real output afterwards, so a test failure reported meanwhile is not lost.
 class StdoutCapture {
 public:
     StdoutCapture() {
@@ -32,6 +33,10 @@ private:
             ::dup2(saved_, STDOUT_FILENO);
             ::close(saved_);
             saved_ = -1;
+            file_.seek(0);
+            const QByteArray caught = file_.readAll();
+            std::fwrite(caught.constData(), 1, size_t(caught.size()), stdout);
+            std::fflush(stdout);
         }
     }
 

@@ -1,0 +1,151 @@
+#include "reminder/NotificationManager.h"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include "platform/Console.h"
+#include "reminder/ReminderTexts.h"
+
+namespace {
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kDbusService = QStringLiteral("org.freedesktop.DBus");
+const QString kDbusPath = QStringLiteral("/org/freedesktop/DBus");
+}  // namespace
+
+NotificationManager& NotificationManager::shared() {
+    static NotificationManager* instance = [] {
+        auto* manager = new NotificationManager(QDBusConnection::sessionBus());
+        // Whoever asks first, it lives on the main thread with the UI.
+        if (QCoreApplication::instance()) {
+            manager->moveToThread(QCoreApplication::instance()->thread());
+        }
+        return manager;
+    }();
+    return *instance;
+}
+
+NotificationManager::NotificationManager(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent), bus_(bus) {}
+
+const QStringList& NotificationManager::messages() const {
+    return ReminderTexts::messages();
+}
+
+const QStringList& NotificationManager::alertSymbols() {
+    static const QStringList symbols{QStringLiteral("timer"), QStringLiteral("figure.walk"),
+                                     QStringLiteral("bell"), QStringLiteral("alarm"),
+                                     QStringLiteral("figure.stand")};
+    return symbols;
+}
+
+void NotificationManager::sendReminder() {
+    const QString text = ReminderTexts::pick(messages());
+    if (QThread::currentThread() == thread()) {
+        deliver(text);
+    } else {
+        QMetaObject::invokeMethod(
+            this, [this, text] { deliver(text); }, Qt::QueuedConnection);
+    }
+}
+
+// "Allowed to notify" here means a notification server owns the service name
+// on the session bus, or the bus can start one for it.
+void NotificationManager::deliver(const QString& text) {
+    if (!bus_.isConnected()) {
+        consoleLine(QStringLiteral("通知权限未授予，使用应用内弹窗"));
+        fallBack(text);
+        return;
+    }
+    auto hasOwner = QDBusMessage::createMethodCall(kDbusService, kDbusPath, kDbusService,
+                                                   QStringLiteral("NameHasOwner"));
+    hasOwner << kService;
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(hasOwner, callTimeoutMs_), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, text](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                const QDBusPendingReply<bool> owned = *w;
+                if (!owned.isError() && owned.value()) {
+                    postNotification(text);
+                    return;
+                }
+                auto activatable = QDBusMessage::createMethodCall(
+                    kDbusService, kDbusPath, kDbusService, QStringLiteral("ListActivatableNames"));
+                auto* next =
+                    new QDBusPendingCallWatcher(bus_.asyncCall(activatable, callTimeoutMs_), this);
+                connect(next, &QDBusPendingCallWatcher::finished, this,
+                        [this, text](QDBusPendingCallWatcher* w2) {
+                            w2->deleteLater();
+                            const QDBusPendingReply<QStringList> names = *w2;
+                            if (!names.isError() && names.value().contains(kService)) {
+                                postNotification(text);
+                                return;
+                            }
+                            consoleLine(QStringLiteral("通知权限未授予，使用应用内弹窗"));
+                            fallBack(text);
+                        });
+            });
+}
+
+void NotificationManager::postNotification(const QString& text) {
+    auto notify =
+        QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("vorbel"));
+    hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
+    // replaces_id 0: always a new notification, never replacing an earlier one.
+    notify << QStringLiteral("沃贝") << uint(0) << QStringLiteral("vorbel")
+           << QStringLiteral("🪑 沃贝") << text << QStringList() << hints << int(-1);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(notify, callTimeoutMs_), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, text](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                const QDBusPendingReply<uint> reply = *w;
+                if (reply.isError()) {
+                    const QDBusError error = reply.error();
+                    consoleLine(QStringLiteral("通知发送失败：") + error.name() +
+                                QStringLiteral(": ") + error.message());
+                    fallBack(text);
+                    return;
+                }
+                consoleLine(QStringLiteral("已发送提醒通知"));
+                emit notificationPosted(reply.value(), text);
+                showBounceIcon();
+            });
+}
+
+void NotificationManager::fallBack(const QString& text) {
+    emit fellBackToAlert(text);
+    QMetaObject::invokeMethod(
+        this, [this, text] { showInAppAlert(text); }, Qt::QueuedConnection);
+}
+
+void NotificationManager::showInAppAlert(const std::optional<QString>& message) {
+    ReminderAlert alert;
+    alert.heading = QStringLiteral("🧘 起来动一动");
+    alert.text = message ? *message : ReminderTexts::pick(messages());
+    alert.button = QStringLiteral("好的");
+    alert.symbol = alertSymbols().at(int(QRandomGenerator::global()->bounded(5)));
+    alert.accessibleDescription = QStringLiteral("沃贝");
+    if (presenter_) {
+        presenter_->presentAlert(alert);
+    } else {
+        consoleLine(alert.heading + QStringLiteral("：") + alert.text);
+    }
+}
+
+void NotificationManager::showBounceIcon() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (presenter_) {
+                presenter_->bringToFront();
+            }
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <optional>
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// What the modal reminder alert shows; the UI decides how.
+struct ReminderAlert {
+    QString heading;
+    QString text;
+    QString button;
+    QString symbol;  // one of the reminder symbol names ("timer", "figure.walk", ...)
+    QString accessibleDescription;
+};
+
+// The window side of reminder delivery, provided by the UI layer.
+class ReminderAlertPresenter {
+public:
+    virtual ~ReminderAlertPresenter() = default;
+    // Shows the alert modally; returns at once.
+    virtual void presentAlert(const ReminderAlert& alert) = 0;
+    // Brings the program to the front after a notification went out.
+    virtual void bringToFront() = 0;
+};
+
+// Sends the "get up" desktop notification through the freedesktop
+// notification service on the session bus, and falls back to a modal alert
+// when no notification server is there or the server refuses the request.
+// Nothing here blocks: every bus call is asynchronous.
+class NotificationManager : public QObject {
+    Q_OBJECT
+public:
+    // The process-wide instance on the session bus, made on first use.
+    static NotificationManager& shared();
+
+    explicit NotificationManager(const QDBusConnection& bus, QObject* parent = nullptr);
+
+    // The reminder texts every reminder draws from.
+    const QStringList& messages() const;
+    // Returns at once; the notification (or the alert) follows. Any thread.
+    void sendReminder();
+    // Main thread. Without a text it picks one itself.
+    void showInAppAlert(const std::optional<QString>& message = std::nullopt);
+
+    void setPresenter(ReminderAlertPresenter* presenter) { presenter_ = presenter; }
+    // How long a bus call may take before it counts as failed.
+    void setCallTimeout(int milliseconds) { callTimeoutMs_ = milliseconds; }
+
+    static const QStringList& alertSymbols();
+
+signals:
+    // For observers and tests: a notification the server accepted, with the id
+    // the server gave it, or the text that went to the alert instead.
+    void notificationPosted(quint32 serverId, const QString& text);
+    void fellBackToAlert(const QString& text);
+
+private:
+    void deliver(const QString& text);
+    void postNotification(const QString& text);
+    void fallBack(const QString& text);
+    void showBounceIcon();
+
+    QDBusConnection bus_;
+    ReminderAlertPresenter* presenter_ = nullptr;
+    int callTimeoutMs_ = 5000;
+};

@@ -1,0 +1,206 @@
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include "PrivateBus.h"
+#include "RecordingAlertPresenter.h"
+#include "StdoutCapture.h"
+#include "reminder/NotificationManager.h"
+#include "reminder/ReminderTexts.h"
+
+// A notification server that refuses every request, or never answers: the
+// failures a real server cannot be made to show on demand.
+class BrokenNotificationServer : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    enum class Mode { Refuse, Silent };
+    explicit BrokenNotificationServer(Mode mode) : mode_(mode) {}
+    int requests = 0;
+
+public slots:
+    uint Notify(const QString&, uint, const QString&, const QString&, const QString&,
+                const QStringList&, const QVariantMap&, int) {
+        ++requests;
+        if (mode_ == Mode::Refuse) {
+            sendErrorReply(QDBusError::AccessDenied, QStringLiteral("notifications are off"));
+        } else {
+            setDelayedReply(true);  // and never reply
+        }
+        return 0;
+    }
+
+private:
+    Mode mode_;
+};
+
+namespace {
+// Every notification dunst holds, after moving the displayed ones to its history.
+QJsonArray dunstHistory() {
+    QProcess::execute(QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
+    QProcess history;
+    history.start(QStringLiteral("dunstctl"), {QStringLiteral("history")});
+    history.waitForFinished(5000);
+    const QJsonObject root = QJsonDocument::fromJson(history.readAllStandardOutput()).object();
+    return root.value(QStringLiteral("data")).toArray().at(0).toArray();
+}
+QString dunstField(const QJsonObject& item, const char* key) {
+    return item.value(QLatin1String(key))
+        .toObject()
+        .value(QStringLiteral("data"))
+        .toVariant()
+        .toString();
+}
+}  // namespace
+
+class NotificationsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Against the real notification server of the desktop session.
+    void postsOneNewNotificationPerReminder() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected() || !bus.interface()->isServiceRegistered(
+                                      QStringLiteral("org.freedesktop.Notifications"))) {
+            QSKIP("needs a notification server (run inside scripts/with-desktop)");
+        }
+        NotificationManager manager(bus);
+        RecordingAlertPresenter presenter;
+        manager.setPresenter(&presenter);
+        QSignalSpy posted(&manager, &NotificationManager::notificationPosted);
+
+        StdoutCapture capture;
+        manager.sendReminder();
+        QTRY_COMPARE(posted.size(), 1);
+        manager.sendReminder();
+        QTRY_COMPARE(posted.size(), 2);
+        QTRY_COMPARE(presenter.broughtToFront, 2);
+        const QByteArray console = capture.text();
+
+        const quint32 firstId = posted[0][0].toUInt();
+        const quint32 secondId = posted[1][0].toUInt();
+        QVERIFY(firstId != secondId);
+        QCOMPARE(console.count("已发送提醒通知"), 2);
+        QVERIFY(presenter.alerts.isEmpty());
+
+        int found = 0;
+        for (const QJsonValue& value : dunstHistory()) {
+            const QJsonObject item = value.toObject();
+            const quint32 id = dunstField(item, "id").toUInt();
+            const int index = id == firstId ? 0 : id == secondId ? 1 : -1;
+            if (index < 0) {
+                continue;
+            }
+            ++found;
+            QCOMPARE(dunstField(item, "summary"), QStringLiteral("🪑 沃贝"));
+            QCOMPARE(dunstField(item, "body"), posted[index][1].toString());
+            QVERIFY(ReminderTexts::messages().contains(dunstField(item, "body")));
+        }
+        QCOMPARE(found, 2);
+    }
+
+    void withoutServerTheAlertCarriesTheText_data() {
+        QTest::addColumn<QString>("bus");
+        QTest::newRow("bus without a server") << "private";
+        QTest::newRow("no bus at all") << "none";
+    }
+    void withoutServerTheAlertCarriesTheText() {
+        QFETCH(QString, bus);
+        PrivateBus privateBus;
+        QDBusConnection connection(QStringLiteral("not-connected"));
+        if (bus == QLatin1String("private")) {
+            QVERIFY(privateBus.isUp());
+            connection = privateBus.connect(QStringLiteral("client"));
+            QVERIFY(connection.isConnected());
+        }
+        NotificationManager manager(connection);
+        RecordingAlertPresenter presenter;
+        manager.setPresenter(&presenter);
+        QSignalSpy fell(&manager, &NotificationManager::fellBackToAlert);
+        QSignalSpy posted(&manager, &NotificationManager::notificationPosted);
+
+        StdoutCapture capture;
+        manager.sendReminder();
+        QTRY_COMPARE(presenter.alerts.size(), 1);
+        QCOMPARE(fell.size(), 1);
+        const ReminderAlert alert = presenter.alerts.first();
+        QCOMPARE(alert.text, fell[0][0].toString());
+        QVERIFY(ReminderTexts::messages().contains(alert.text));
+        QCOMPARE(alert.heading, QStringLiteral("🧘 起来动一动"));
+        QCOMPARE(alert.button, QStringLiteral("好的"));
+        QCOMPARE(alert.accessibleDescription, QStringLiteral("沃贝"));
+        QVERIFY(NotificationManager::alertSymbols().contains(alert.symbol));
+        QCOMPARE(posted.size(), 0);
+        QCOMPARE(capture.text().count("通知权限未授予，使用应用内弹窗"), 1);
+    }
+
+    void failedRequestFallsBackOnce_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("server refuses") << int(BrokenNotificationServer::Mode::Refuse);
+        QTest::newRow("server never answers") << int(BrokenNotificationServer::Mode::Silent);
+    }
+    void failedRequestFallsBackOnce() {
+        QFETCH(int, mode);
+        const QByteArray consoleStart("通知发送失败：");
+        PrivateBus privateBus;
+        QVERIFY(privateBus.isUp());
+        QDBusConnection serverBus = privateBus.connect(QStringLiteral("server"));
+        BrokenNotificationServer server{BrokenNotificationServer::Mode(mode)};
+        QVERIFY(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                         QDBusConnection::ExportAllSlots));
+        QVERIFY(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+        NotificationManager manager(privateBus.connect(QStringLiteral("client")));
+        manager.setCallTimeout(500);
+        RecordingAlertPresenter presenter;
+        manager.setPresenter(&presenter);
+        QSignalSpy posted(&manager, &NotificationManager::notificationPosted);
+
+        StdoutCapture capture;
+        manager.sendReminder();
+        QTRY_COMPARE(presenter.alerts.size(), 1);
+        QTest::qWait(700);  // a late answer must not bring a second alert
+        QCOMPARE(presenter.alerts.size(), 1);
+        QCOMPARE(server.requests, 1);
+        QCOMPARE(posted.size(), 0);
+        QCOMPARE(presenter.broughtToFront, 0);
+        const QByteArray console = capture.text();
+        const QList<QByteArray> lines = console.split('\n');
+        const auto failure = std::find_if(lines.begin(), lines.end(), [&](const QByteArray& l) {
+            return l.startsWith(consoleStart);
+        });
+        QVERIFY2(failure != lines.end(), console.constData());
+        QVERIFY(failure->size() > consoleStart.size());  // the error is named
+    }
+
+    void inAppAlertText() {
+        NotificationManager manager(QDBusConnection(QStringLiteral("unused")));
+        RecordingAlertPresenter presenter;
+        manager.setPresenter(&presenter);
+        manager.showInAppAlert(QStringLiteral("自定义的提醒"));
+        manager.showInAppAlert(QString());
+        manager.showInAppAlert();
+        QCOMPARE(presenter.alerts.size(), 3);
+        QCOMPARE(presenter.alerts[0].text, QStringLiteral("自定义的提醒"));
+        QCOMPARE(presenter.alerts[1].text, QString());
+        QVERIFY(ReminderTexts::messages().contains(presenter.alerts[2].text));
+    }
+
+    void sendReminderFromAnotherThread() {
+        NotificationManager manager(QDBusConnection(QStringLiteral("unused")));
+        RecordingAlertPresenter presenter;
+        manager.setPresenter(&presenter);
+        QThread* thread = QThread::create([&manager] { manager.sendReminder(); });
+        thread->start();
+        QVERIFY(thread->wait(5000));
+        delete thread;
+        QTRY_COMPARE(presenter.alerts.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(NotificationsTest)
+#include "tst_notifications.moc"

@@ -1,0 +1,240 @@
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+#include <QtTest>
+
+#include "Screenshots.h"
+#include "reminder/NotificationManager.h"
+#include "ui/QuickSetup.h"
+#include "ui/ReminderAlertDialog.h"
+#include "ui/ReminderWindowController.h"
+#include "ui/SymbolIcons.h"
+
+namespace {
+QQuickItem* findText(QQuickItem* root, const QString& text) {
+    for (QQuickItem* child : root->childItems()) {
+        if (child->property("text").toString() == text && child->inherits("QQuickText")) {
+            return child;
+        }
+        if (QQuickItem* found = findText(child, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+QQuickItem* findByClass(QQuickItem* root, const char* className) {
+    for (QQuickItem* child : root->childItems()) {
+        if (child->inherits(className)) {
+            return child;
+        }
+        if (QQuickItem* found = findByClass(child, className)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+int popupWindowCount() {
+    int count = 0;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        count += qobject_cast<QQuickView*>(window) != nullptr ? 1 : 0;
+    }
+    return count;
+}
+QQuickView* waitForPopup() {
+    QCoreApplication::processEvents();
+    ReminderWindowController* controller = ReminderWindowController::shared();
+    if (!controller || !controller->window()) {
+        return nullptr;
+    }
+    QQuickView* window = controller->window();
+    if (!QTest::qWaitForWindowExposed(window)) {
+        return nullptr;
+    }
+    return window;
+}
+void dismissWithKeyboard(QQuickView* window) {
+    QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+}
+}  // namespace
+
+class ReminderWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            QSKIP("needs a display (run inside scripts/with-desktop)");
+        }
+    }
+
+    void cleanup() {
+        if (ReminderWindowController* controller = ReminderWindowController::shared()) {
+            controller->dismiss();
+        }
+        QTRY_COMPARE(popupWindowCount(), 0);
+    }
+
+    void secondCallOnlyRaisesTheFirstPopup() {
+        ReminderWindowController::show(QStringLiteral("第一条"));
+        ReminderWindowController::show(QStringLiteral("第二条"));
+        QQuickView* window = waitForPopup();
+        QVERIFY(window);
+        QCoreApplication::processEvents();
+        QCOMPARE(popupWindowCount(), 1);
+        QCOMPARE(window->title(), QStringLiteral("沃贝"));
+        QCOMPARE(window->size(), QSize(280, 180));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY(window->flags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(findText(window->rootObject(), QStringLiteral("第一条")));
+        QVERIFY(!findText(window->rootObject(), QStringLiteral("第二条")));
+        const QRect screen = window->screen()->availableGeometry();
+        QVERIFY((window->geometry().center() - screen.center()).manhattanLength() < 40);
+        QVERIFY(findText(window->rootObject(), QStringLiteral("起来动一动")));
+        QVERIFY(findText(window->rootObject(), QStringLiteral("⏰")));
+        Screenshots::save(window->grabWindow(), QStringLiteral("reminder-popup"));
+        Screenshots::saveScreen(QStringLiteral("reminder-popup-screen"));
+    }
+
+    void buttonDismissesAndTheNextCallBuildsAFreshPopup() {
+        ReminderWindowController::show(QStringLiteral("旧的"));
+        QPointer<QQuickView> first = waitForPopup();
+        QVERIFY(first);
+        QQuickItem* button = findByClass(first->rootObject(), "QQuickButton");
+        QVERIFY(button);
+        const QPointF centre =
+            button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(first.data(), Qt::LeftButton, {}, centre.toPoint());
+        QTRY_VERIFY(ReminderWindowController::shared() == nullptr);
+        QTRY_VERIFY(first.isNull());  // freed, not just hidden
+
+        ReminderWindowController::show(QStringLiteral("新的"));
+        QQuickView* second = waitForPopup();
+        QVERIFY(second);
+        QVERIFY(findText(second->rootObject(), QStringLiteral("新的")));
+        dismissWithKeyboard(second);  // Ctrl+Return works as the button does
+        QTRY_VERIFY(ReminderWindowController::shared() == nullptr);
+    }
+
+    void closeButtonHidesAndTheSameWindowComesBack() {
+        ReminderWindowController::show(QStringLiteral("留着的"));
+        QQuickView* window = waitForPopup();
+        QVERIFY(window);
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+        QVERIFY(ReminderWindowController::shared() != nullptr);
+
+        ReminderWindowController::show(QStringLiteral("不会出现"));
+        QCoreApplication::processEvents();
+        QCOMPARE(ReminderWindowController::shared()->window(), window);
+        QTRY_VERIFY(window->isVisible());
+        QVERIFY(findText(window->rootObject(), QStringLiteral("留着的")));
+        QVERIFY(!findText(window->rootObject(), QStringLiteral("不会出现")));
+        QCOMPARE(popupWindowCount(), 1);
+    }
+
+    void messageLengths_data() {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("very long") << QString(QStringLiteral("久坐伤身，起来走走。")).repeated(40);
+    }
+    void messageLengths() {
+        QFETCH(QString, message);
+        ReminderWindowController::show(message);
+        QQuickView* window = waitForPopup();
+        QVERIFY(window);
+        QQuickItem* root = window->rootObject();
+        QQuickItem* header = findText(root, QStringLiteral("起来动一动"));
+        QQuickItem* button = findByClass(root, "QQuickButton");
+        QVERIFY(header && button);
+        QVERIFY(header->isVisible() && button->isVisible());
+        const QRectF buttonRect = button->mapRectToScene(button->boundingRect());
+        const QRectF headerRect = header->mapRectToScene(header->boundingRect());
+        QVERIFY(headerRect.top() >= 0);
+        QVERIFY(buttonRect.bottom() <= 180);
+        QVERIFY(headerRect.bottom() < buttonRect.top());
+        if (!message.isEmpty()) {
+            QQuickItem* body = findText(root, message);
+            QVERIFY(body);
+            const QRectF bodyRect = body->mapRectToScene(body->boundingRect());
+            QVERIFY(bodyRect.top() > headerRect.bottom());
+            QVERIFY(bodyRect.bottom() < buttonRect.top());
+            Screenshots::save(window->grabWindow(), QStringLiteral("reminder-popup-long-text"));
+        } else {
+            Screenshots::save(window->grabWindow(), QStringLiteral("reminder-popup-empty-text"));
+        }
+    }
+
+    void showFromAnotherThread() {
+        QThread* thread =
+            QThread::create([] { ReminderWindowController::show(QStringLiteral("来自别的线程")); });
+        thread->start();
+        QVERIFY(thread->wait(5000));
+        delete thread;
+        QTRY_VERIFY(ReminderWindowController::shared() != nullptr);
+        QCOMPARE(ReminderWindowController::shared()->message(), QStringLiteral("来自别的线程"));
+    }
+
+    // The alert is modal to the program but does not block its event loop.
+    void alertDialog() {
+        ReminderAlert alert{QStringLiteral("🧘 起来动一动"),
+                            QStringLiteral("喝杯水，休息一下眼睛"), QStringLiteral("好的"),
+                            QStringLiteral("figure.walk"), QStringLiteral("沃贝")};
+        ReminderAlertDialog presenter;
+        presenter.presentAlert(alert);  // returns at once
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QCOMPARE(box->windowTitle(), QStringLiteral("沃贝"));
+        QCOMPARE(box->text(), alert.heading);
+        QCOMPARE(box->informativeText(), alert.text);
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->buttons().first()->text(), QStringLiteral("好的"));
+        QVERIFY(!box->iconPixmap().isNull());
+        auto* iconLabel = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+        QVERIFY(iconLabel);
+        QCOMPARE(iconLabel->accessibleDescription(), QStringLiteral("沃贝"));
+        Screenshots::save(box->grab().toImage(), QStringLiteral("reminder-alert"));
+        Screenshots::saveScreen(QStringLiteral("reminder-alert-screen"));
+        QPointer<QMessageBox> guard(box);
+        box->buttons().first()->click();
+        QTRY_VERIFY(guard.isNull());  // freed on close
+    }
+
+    void symbolIconsComeFromTheIconFont() {
+        QCOMPARE(QFontInfo(QFont(QString::fromLatin1(SymbolIcons::fontFamily))).family(),
+                 QString::fromLatin1(SymbolIcons::fontFamily));
+        QFont font(QString::fromLatin1(SymbolIcons::fontFamily));
+        font.setPixelSize(64);
+        const QFontMetrics metrics(font);
+        for (const QString& symbol : NotificationManager::alertSymbols()) {
+            const QString glyph = SymbolIcons::ligature(symbol);
+            QVERIFY2(!glyph.isEmpty(), qPrintable(symbol));
+            // A ligature collapses into one square glyph; an unknown one would
+            // be drawn as its letters.
+            QVERIFY2(metrics.horizontalAdvance(glyph) <= 70, qPrintable(symbol));
+            const QImage image = SymbolIcons::pixmap(symbol, 64, Qt::black).toImage();
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    inked += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+                }
+            }
+            QVERIFY2(inked > 200, qPrintable(symbol));
+        }
+        QVERIFY(SymbolIcons::pixmap(QStringLiteral("no.such.symbol"), 64, Qt::black).isNull());
+    }
+};
+
+int main(int argc, char* argv[]) {
+    QuickSetup::useSoftwareRendering();
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    ReminderWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_reminderwindow.moc"

@@ -1,7 +1,7 @@
 #include "app/ConsoleCollaborators.h"
 
 #include "platform/Console.h"
-#include "platform/HostInfo.h"
+#include "sync/PairingInput.h"
 
 namespace {
 QString instant(const QDateTime& at) {
@@ -30,7 +30,6 @@ bool ConsoleSyncReporter::reportMacStateSync(const MacTimerState& state, double 
     return false;
 }
 
-QString ConsoleSyncReporter::deviceLabel() const {
-    const QString name = HostInfo::localizedName();
-    return QStringLiteral("Mac · ") + (name.isEmpty() ? QStringLiteral("Mac") : name);
+QString ConsoleSyncReporter::hostName() const {
+    return PairingInput::hostName();
 }

@@ -11,5 +11,5 @@ public:
     void reportManual(const QDateTime& start, const QDateTime& end) override;
     void reportMacState(const MacTimerState& state, bool force) override;
     bool reportMacStateSync(const MacTimerState& state, double timeoutSeconds) override;
-    QString deviceLabel() const override;
+    QString hostName() const override;
 };

@@ -5,26 +5,14 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "platform/JsonValues.h"
+
 namespace {
 
 // Minutes since midnight, computed wide enough that stored nonsense such as
 // an hour of 2^62 compares sanely instead of overflowing.
 __int128 minuteOfDay(qint64 hour, qint64 minute) {
     return __int128(hour) * 60 + minute;
-}
-
-std::optional<qint64> integerField(const QJsonValue& value) {
-    if (!value.isDouble()) {
-        return std::nullopt;
-    }
-    // toInteger falls back to its argument for fractions and out-of-range
-    // numbers; two different fallbacks tell that apart from a real value.
-    const qint64 a = value.toInteger(0);
-    const qint64 b = value.toInteger(1);
-    if (a != b) {
-        return std::nullopt;
-    }
-    return a;
 }
 
 std::optional<QUuid> uuidField(const QJsonValue& value) {
@@ -122,7 +110,7 @@ std::optional<DNDPeriod> DNDPeriod::fromJson(const QJsonObject& object) {
     qint64 times[4] = {};
     const char* timeKeys[4] = {"startHour", "startMinute", "endHour", "endMinute"};
     for (int i = 0; i < 4; ++i) {
-        const auto value = integerField(object.value(QLatin1String(timeKeys[i])));
+        const auto value = jsonInteger(object.value(QLatin1String(timeKeys[i])));
         if (!value) {
             return std::nullopt;
         }
@@ -149,7 +137,7 @@ std::optional<DNDPeriod> DNDPeriod::fromJson(const QJsonObject& object) {
 
     quint8 mask = maskAllDays;
     if (!isAbsent(object, "weekdayMask")) {
-        const auto value = integerField(object.value(QLatin1String("weekdayMask")));
+        const auto value = jsonInteger(object.value(QLatin1String("weekdayMask")));
         if (!value || *value < 0 || *value > 255) {
             return std::nullopt;
         }

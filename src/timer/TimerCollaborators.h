@@ -25,6 +25,6 @@ public:
     virtual void reportManual(const QDateTime& start, const QDateTime& end) = 0;
     virtual void reportMacState(const MacTimerState& state, bool force) = 0;
     virtual bool reportMacStateSync(const MacTimerState& state, double timeoutSeconds) = 0;
-    // The device name shown by the companion.
-    virtual QString deviceLabel() const = 0;
+    // The device name the companion shows for this computer.
+    virtual QString hostName() const = 0;
 };

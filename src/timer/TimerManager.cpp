@@ -240,7 +240,7 @@ MacTimerState TimerManager::makeCurrentState() const {
     state.remainingSec = std::max(remainingSeconds_, qint64{0});
     state.intervalMinutes = intervalMinutes_;
     state.restMinutes = restMinutes_;
-    state.deviceLabel = sync_.deviceLabel();
+    state.deviceLabel = sync_.hostName();
     state.wentOffline = false;
     return state;
 }

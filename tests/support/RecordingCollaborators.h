@@ -49,5 +49,5 @@ public:
         syncStates.push_back({state, timeout});
         return true;
     }
-    QString deviceLabel() const override { return QStringLiteral("Mac · Desk"); }
+    QString hostName() const override { return QStringLiteral("Mac · Desk"); }
 };

@@ -1,0 +1,125 @@
+#include "sync/PairingInput.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "platform/AppInfo.h"
+#include "platform/HostInfo.h"
+
+namespace PairingInput {
+
+namespace {
+
+// A pairing code: exactly six decimal digits of any script, as the companion
+// may send full-width ones.
+bool isSixDigitCode(const QString& text) {
+    static const QRegularExpression code(QStringLiteral("^\\d{6}$"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    return code.match(text).hasMatch();
+}
+
+bool isWhitespace(char32_t c) {
+    return QChar::isSpace(c) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+QString withoutWhitespace(const QString& text) {
+    QString result;
+    result.reserve(text.size());
+    const QList<uint> points = text.toUcs4();
+    for (uint point : points) {
+        if (!isWhitespace(point)) {
+            result.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&point), 1));
+        }
+    }
+    return result;
+}
+
+QString trimmedWhitespace(const QString& text) {
+    const QList<uint> points = text.toUcs4();
+    qsizetype begin = 0;
+    qsizetype end = points.size();
+    while (begin < end && isWhitespace(points[begin])) {
+        ++begin;
+    }
+    while (end > begin && isWhitespace(points[end - 1])) {
+        --end;
+    }
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + begin),
+                             end - begin);
+}
+
+QString decimalDigitsOf(const QString& text) {
+    QString digits;
+    const QList<uint> points = text.toUcs4();
+    for (uint point : points) {
+        if (QChar::category(point) == QChar::Number_DecimalDigit) {
+            digits.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&point), 1));
+        }
+    }
+    return digits;
+}
+
+}  // namespace
+
+QString normalizeHttpHost(const QString& text) {
+    QString host = trimmedWhitespace(text);
+    if (host.left(8).toLower() == QLatin1String("https://")) {
+        host = host.mid(8);
+    } else if (host.left(7).toLower() == QLatin1String("http://")) {
+        host = host.mid(7);
+    }
+    while (host.endsWith(QLatin1Char('/'))) {
+        host.chop(1);
+    }
+    return host;
+}
+
+QString defaultPairingHost() {
+    const QString configured = normalizeHttpHost(AppInfo::defaultPairingHostEntry());
+    return configured.isEmpty() ? AppInfo::builtinPairingHost() : configured;
+}
+
+std::optional<HostAndCode> parsePairingString(const QString& input) {
+    QString compact = trimmedWhitespace(input);
+    compact.replace(QChar(0xFF1A), QLatin1Char(':'));
+    compact = withoutWhitespace(compact);
+
+    const QStringList pieces = compact.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (pieces.size() >= 3) {
+        if (pieces[0] == QLatin1String("VB2")) {
+            if (!pieces[1].isEmpty() && pieces[1].contains(QLatin1Char('.')) &&
+                isSixDigitCode(pieces[2])) {
+                return HostAndCode{pieces[1], pieces[2]};
+            }
+        } else if (pieces[0] == QLatin1String("VB1")) {
+            if (!pieces[1].isEmpty() && isSixDigitCode(pieces[2])) {
+                return HostAndCode{pieces[1] + AppInfo::legacyHostSuffix(), pieces[2]};
+            }
+        }
+    }
+
+    // A bare code: six digits, perhaps grouped with blanks or dashes.
+    if (compact.contains(QLatin1Char(':'))) {
+        return std::nullopt;
+    }
+    const QString digits = decimalDigitsOf(compact);
+    if (digits.toUcs4().size() != 6) {
+        return std::nullopt;
+    }
+    const QString host = defaultPairingHost();
+    if (!host.contains(QLatin1Char('.'))) {
+        return std::nullopt;
+    }
+    return HostAndCode{host, digits};
+}
+
+bool canAttemptPair(const QString& input) {
+    return parsePairingString(input).has_value();
+}
+
+QString hostName() {
+    const QString name = HostInfo::localizedName();
+    return QStringLiteral("Mac · ") + (name.isEmpty() ? QStringLiteral("Mac") : name);
+}
+
+}  // namespace PairingInput

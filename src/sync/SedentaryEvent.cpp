@@ -1,0 +1,68 @@
+#include "sync/SedentaryEvent.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUuid>
+
+#include "platform/JsonValues.h"
+
+SedentaryEvent SedentaryEvent::make(const QDateTime& start, const QDateTime& end,
+                                    const QTimeZone& zone, const QString& type,
+                                    const QString& source) {
+    SedentaryEvent event;
+    event.clientId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    event.startAt = start.toMSecsSinceEpoch();
+    event.endAt = end.toMSecsSinceEpoch();
+    event.type = type;
+    event.date = end.toTimeZone(zone).date().toString(QStringLiteral("yyyy-MM-dd"));
+    event.source = source;
+    return event;
+}
+
+QJsonObject SedentaryEvent::toJson() const {
+    return QJsonObject{{QStringLiteral("clientId"), clientId}, {QStringLiteral("startAt"), startAt},
+                       {QStringLiteral("endAt"), endAt},       {QStringLiteral("type"), type},
+                       {QStringLiteral("date"), date},         {QStringLiteral("source"), source}};
+}
+
+std::optional<SedentaryEvent> SedentaryEvent::fromJson(const QJsonObject& object) {
+    const auto text = [&object](const char* key) -> std::optional<QString> {
+        const QJsonValue value = object.value(QLatin1String(key));
+        return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+    };
+    const auto clientId = text("clientId");
+    const auto type = text("type");
+    const auto date = text("date");
+    const auto source = text("source");
+    const auto startAt = jsonInteger(object.value(QLatin1String("startAt")));
+    const auto endAt = jsonInteger(object.value(QLatin1String("endAt")));
+    if (!clientId || !type || !date || !source || !startAt || !endAt) {
+        return std::nullopt;
+    }
+    return SedentaryEvent{*clientId, *startAt, *endAt, *type, *date, *source};
+}
+
+QByteArray SedentaryEvent::encodeList(const QList<SedentaryEvent>& events) {
+    QJsonArray array;
+    for (const SedentaryEvent& event : events) {
+        array.append(event.toJson());
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QList<SedentaryEvent>> SedentaryEvent::decodeList(const QByteArray& bytes) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+        return std::nullopt;
+    }
+    QList<SedentaryEvent> events;
+    for (const QJsonValue& item : document.array()) {
+        auto event = item.isObject() ? fromJson(item.toObject()) : std::nullopt;
+        if (!event) {
+            return std::nullopt;
+        }
+        events.append(*event);
+    }
+    return events;
+}

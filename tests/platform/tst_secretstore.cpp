@@ -1,0 +1,89 @@
+#include <sys/stat.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QtTest>
+
+#include "StdoutCapture.h"
+#include "platform/SecretStore.h"
+
+// The device token's store, run twice by CTest: once in the desktop session
+// with gnome-keyring, once on a bus without any Secret Service
+// (VORBEL_EXPECT_NO_KEYRING=1), where the token must go to a private file.
+class SecretStoreTest : public QObject {
+    Q_OBJECT
+
+    static bool keyringOnBus() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        return bus.isConnected() &&
+               bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
+    }
+    static bool expectNoKeyring() {
+        return qEnvironmentVariableIntValue("VORBEL_EXPECT_NO_KEYRING");
+    }
+
+    QTemporaryDir dir;
+    QString fallbackPath() const { return dir.filePath(QStringLiteral("vorbel/device-token")); }
+    std::unique_ptr<DesktopSecretStore> freshStore(const QString& key) const {
+        return std::make_unique<DesktopSecretStore>(QStringLiteral("com.vorbel.sync.test"), key,
+                                                    fallbackPath(), 5000);
+    }
+
+private slots:
+    void initTestCase() {
+        if (expectNoKeyring()) {
+            QVERIFY2(!keyringOnBus(), "this run needs a bus without a Secret Service");
+        } else if (!keyringOnBus()) {
+            QSKIP("needs gnome-keyring on the session bus (run inside scripts/with-desktop)");
+        }
+    }
+
+    void roundTrip() {
+        const QString key =
+            QStringLiteral("deviceToken-%1").arg(QCoreApplication::applicationPid());
+        const QString token =
+            QStringLiteral("tok-密钥-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+        StdoutCapture capture;
+        QVERIFY(freshStore(key)->save(token));
+        const QByteArray console = capture.text();
+
+        // A new store, as after a restart, finds it again.
+        QCOMPARE(freshStore(key)->load(), std::optional<QString>(token));
+
+        if (expectNoKeyring()) {
+            QVERIFY(QFile::exists(fallbackPath()));
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(fallbackPath()).constData(), &info), 0);
+            QCOMPARE(info.st_mode & 0777, mode_t(0600));
+            QCOMPARE(console.count("未找到可用的系统密钥环"), 1);
+            QVERIFY(!console.contains(token.toUtf8()));
+        } else {
+            QVERIFY(!QFile::exists(fallbackPath()));
+            QVERIFY(!console.contains("未找到可用的系统密钥环"));
+        }
+
+        freshStore(key)->remove();
+        QCOMPARE(freshStore(key)->load(), std::nullopt);
+        QVERIFY(!QFile::exists(fallbackPath()));
+    }
+
+    void unreadableFallbackFileIsNoToken_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("invalid UTF-8") << QByteArray("\xff\xfe\xfd");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("oversized") << QByteArray(100 * 1024, 'x');
+    }
+    void unreadableFallbackFileIsNoToken() {
+        QFETCH(QByteArray, content);
+        QDir().mkpath(QFileInfo(fallbackPath()).absolutePath());
+        QFile file(fallbackPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QCOMPARE(freshStore(QStringLiteral("never-stored"))->load(), std::nullopt);
+        QFile::remove(fallbackPath());
+    }
+};
+
+QTEST_GUILESS_MAIN(SecretStoreTest)
+#include "tst_secretstore.moc"

@@ -1,11 +1,11 @@
 #include <QApplication>
 
 #include "app/AppDelegate.h"
-#include "app/ConsoleCollaborators.h"
 #include "app/DesktopReminderDelivery.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "reminder/NotificationManager.h"
+#include "sync/SyncService.h"
 #include "timer/TimerSources.h"
 #include "ui/QuickSetup.h"
 #include "ui/QuitShortcut.h"
@@ -25,9 +25,7 @@ int main(int argc, char* argv[]) {
     ReminderAlertDialog alertDialog;
     NotificationManager::shared().setPresenter(&alertDialog);
     DesktopReminderDelivery reminders;
-    ConsoleSyncReporter sync;
-
-    AppDelegate delegate({clock, preferences, reminders, sync,
+    AppDelegate delegate({clock, preferences, reminders, SyncService::shared(),
                           [] { return std::make_unique<ThreadedTimerSources>(); }});
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &AppDelegate::applicationWillTerminate);

@@ -33,6 +33,9 @@ public:
         QNetworkRequest networkRequest(request.url);
         networkRequest.setSslConfiguration(tls_);
         networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        // Plain answers only: the size cap then counts what is really held,
+        // and a small compressed answer cannot unpack into a huge one.
+        networkRequest.setRawHeader("Accept-Encoding", "identity");
         for (const auto& [name, value] : request.headers) {
             networkRequest.setRawHeader(name, value);
         }

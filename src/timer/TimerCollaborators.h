@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -27,4 +30,7 @@ public:
     virtual bool reportMacStateSync(const MacTimerState& state, double timeoutSeconds) = 0;
     // The device name the companion shows for this computer.
     virtual QString hostName() const = 0;
+    // Calls `onChange` with the current pairing state at once and again on
+    // every change, while `context` exists.
+    virtual void observePairing(QObject* context, std::function<void(bool)> onChange) = 0;
 };

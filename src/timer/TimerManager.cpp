@@ -33,6 +33,7 @@ TimerManager::TimerManager(Clock& clock, Preferences& preferences, ReminderDeliv
     }
     connect(sources_.get(), &TimerSources::tick, this, &TimerManager::onTickSource);
     connect(sources_.get(), &TimerSources::dndCheckDue, this, &TimerManager::evaluateDND);
+    connect(sources_.get(), &TimerSources::heartbeatDue, this, [this] { pushMacState(true); });
 
     loadPreferences();
     setRemainingSeconds(minutesToSeconds(intervalMinutes_));
@@ -41,6 +42,22 @@ TimerManager::TimerManager(Clock& clock, Preferences& preferences, ReminderDeliv
     currentPhaseStartedAt_ = clock_.now();
     startTimer();
     sources_->startDndCheck();
+    sources_->startHeartbeat();
+    observePairing();
+}
+
+void TimerManager::observePairing() {
+    // Only a change to "paired" is news for the companion; unpairing leaves
+    // nobody to tell.
+    sync_.observePairing(this, [this](bool paired) {
+        if (lastPairedSeen_ == paired) {
+            return;
+        }
+        lastPairedSeen_ = paired;
+        if (paired) {
+            pushMacState(true);
+        }
+    });
 }
 
 TimerManager::~TimerManager() {

@@ -114,6 +114,7 @@ private:
     void loadPreferences();
     void setIsRunning(bool running);
     void setIsDNDActive(bool active);
+    void observePairing();
     void saveDNDPeriods();
     void loadDNDPeriods();
 
@@ -135,6 +136,7 @@ private:
     // Bumped whenever the tick is started or stopped; beats stamped with an
     // older generation were already queued and are dropped.
     quint64 tickGeneration_ = 0;
+    std::optional<bool> lastPairedSeen_;
     std::optional<QDateTime> sedentaryStartedAt_;
     QDateTime currentPhaseStartedAt_;
 };

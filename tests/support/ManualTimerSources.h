@@ -27,6 +27,7 @@ public:
             emit tick(generation);
         }
     }
+    void fireHeartbeat() { emit heartbeatDue(); }
     // A beat that was already queued before the tick was stopped or restarted.
     void fireStaleTick(quint64 staleGeneration) { emit tick(staleGeneration); }
 };

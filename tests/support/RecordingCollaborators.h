@@ -50,4 +50,17 @@ public:
         return true;
     }
     QString hostName() const override { return QStringLiteral("Mac · Desk"); }
+
+    bool paired = false;
+    std::function<void(bool)> pairingObserver;
+    void observePairing(QObject*, std::function<void(bool)> onChange) override {
+        pairingObserver = onChange;
+        onChange(paired);
+    }
+    void setPaired(bool value) {
+        paired = value;
+        if (pairingObserver) {
+            pairingObserver(value);
+        }
+    }
 };

@@ -338,6 +338,94 @@ private slots:
         tm.setRemainingSeconds(-12);
         QCOMPARE(tm.makeCurrentState().remainingSec, 0);
     }
+
+    void snapshot_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<bool>("byDnd");
+        QTest::addColumn<bool>("rest");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("remaining");
+        QTest::newRow("running work")
+            << "running" << true << false << false << false << qint64(2700) << qint64(2690);
+        QTest::newRow("stopped by the user")
+            << "user" << false << true << false << false << qint64(2700) << qint64(2690);
+        QTest::newRow("paused by do-not-disturb")
+            << "dnd" << false << false << true << false << qint64(2700) << qint64(2690);
+        QTest::newRow("rest phase")
+            << "rest" << true << false << false << true << qint64(300) << qint64(300);
+        QTest::newRow("negative count")
+            << "negative" << true << false << false << false << qint64(2700) << qint64(0);
+    }
+    void snapshot() {
+        QFETCH(QString, situation);
+        QFETCH(bool, running);
+        QFETCH(bool, paused);
+        QFETCH(bool, byDnd);
+        QFETCH(bool, rest);
+        QFETCH(qint64, total);
+        QFETCH(qint64, remaining);
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        f.run(10);
+        if (situation == QLatin1String("user")) {
+            tm.toggle();
+        } else if (situation == QLatin1String("dnd")) {
+            const LocalCalendarFields now = f.clock.localFields();
+            tm.addDNDPeriod(DNDPeriod(now.hour, 0, now.hour + 1, 0));
+        } else if (situation == QLatin1String("rest")) {
+            tm.sendReminderNow();
+            QCoreApplication::processEvents();
+        } else if (situation == QLatin1String("negative")) {
+            tm.setRemainingSeconds(-7);
+        }
+        const MacTimerState s = tm.makeCurrentState();
+        QCOMPARE(s.isRunning, running);
+        QCOMPARE(s.isPaused, paused);
+        QCOMPARE(s.pausedByDND, byDnd);
+        QCOMPARE(s.isRestPhase, rest);
+        QCOMPARE(s.phaseTotalSec, total);
+        QCOMPARE(s.remainingSec, remaining);
+        QCOMPARE(s.intervalMinutes, 45);
+        QCOMPARE(s.restMinutes, 5);
+        QCOMPARE(s.phaseStartedAt, tm.currentPhaseStartedAt().toMSecsSinceEpoch());
+        QCOMPARE(s.deviceLabel, QStringLiteral("Mac · Desk"));
+        QVERIFY(!s.wentOffline);
+    }
+
+    void heartbeatReportsEvenWhenStopped() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        QCOMPARE(f.sources->heartbeatStarts, 1);
+        tm.toggle();
+        const size_t reports = f.sync.states.size();
+        f.sources->fireHeartbeat();
+        QCOMPARE(f.sync.states.size(), reports + 1);
+        QVERIFY(f.sync.states.back().force);
+        QVERIFY(f.sync.states.back().state.isPaused);
+    }
+
+    void pairingReportsOnlyWhenItBecomesTrue() {
+        TimerFixture f;
+        f.create();
+        QCOMPARE(f.sync.states.size(), size_t(1));  // the launch report only
+        f.sync.setPaired(true);
+        QCOMPARE(f.sync.states.size(), size_t(2));
+        QVERIFY(f.sync.states.back().force);
+        f.sync.setPaired(true);  // repeated value: dropped
+        f.sync.setPaired(false);
+        QCOMPARE(f.sync.states.size(), size_t(2));
+        f.sync.setPaired(true);
+        QCOMPARE(f.sync.states.size(), size_t(3));
+    }
+
+    void alreadyPairedAtLaunchReportsTwice() {
+        TimerFixture f;
+        f.sync.paired = true;
+        f.create();
+        QCOMPARE(f.sync.states.size(), size_t(2));
+    }
 };
 
 QTEST_GUILESS_MAIN(TimerManagerTest)

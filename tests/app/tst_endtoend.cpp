@@ -1,0 +1,234 @@
+#include <signal.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QtTest>
+
+#include "TestCompanion.h"
+#include "platform/Preferences.h"
+#include "platform/SecretStore.h"
+#include "sync/SedentaryEvent.h"
+
+// The real vorbel program against the test companion, in the desktop session.
+// Runs that need minutes of timer time go through libfaketime at ten times
+// speed, so a one-minute work phase passes in about six seconds.
+class EndToEndTest : public QObject {
+    Q_OBJECT
+
+    TestCompanion companion;
+
+    struct Run {
+        QTemporaryDir config;
+        QProcess process;
+        QByteArray output;
+
+        QString settingsPath() const {
+            return config.filePath(QStringLiteral("vorbel/vorbel.ini"));
+        }
+        DesktopSecretStore secrets() const {
+            return DesktopSecretStore(QStringLiteral("com.vorbel.sync"),
+                                      QStringLiteral("deviceToken"),
+                                      config.filePath(QStringLiteral("vorbel/device-token")), 5000);
+        }
+        void pairWith(const QString& host) {
+            Preferences preferences(settingsPath());
+            preferences.setString(PrefKeys::syncHost, host);
+            preferences.setString(PrefKeys::syncOpenid, QStringLiteral("o-endtoend-openid"));
+            preferences.setInteger(PrefKeys::reminderInterval, 1);
+            secrets().save(QStringLiteral("e2e-token"));
+        }
+        void start(const QString& certificate, bool fast) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+            env.insert(QStringLiteral("SSL_CERT_FILE"), certificate);
+            if (fast) {
+                env.insert(QStringLiteral("LD_PRELOAD"),
+                           QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"));
+                env.insert(QStringLiteral("FAKETIME"), QStringLiteral("+0 x10"));
+            }
+            process.setProcessEnvironment(env);
+            process.setProcessChannelMode(QProcess::MergedChannels);
+            process.start(QStringLiteral(VORBEL_BINARY), {});
+        }
+        bool stop(int signalNumber, int withinMs) {
+            ::kill(pid_t(process.processId()), signalNumber);
+            const bool ended = process.waitForFinished(withinMs);
+            output += process.readAll();
+            return ended;
+        }
+        ~Run() {
+            if (process.state() != QProcess::NotRunning) {
+                process.kill();
+                process.waitForFinished(5000);
+            }
+            secrets().remove();
+        }
+    };
+
+    static std::vector<QJsonObject> offlineReports(const std::vector<TestCompanion::Request>& all) {
+        std::vector<QJsonObject> found;
+        for (const auto& request : all) {
+            if (request.path == QLatin1String("/reportMacState") &&
+                request.json().value(QStringLiteral("wentOffline")).toBool()) {
+                found.push_back(request.json());
+            }
+        }
+        return found;
+    }
+
+private slots:
+    void initTestCase() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected() ||
+            !bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))) {
+            QSKIP("needs the desktop session (run inside scripts/with-desktop)");
+        }
+        QVERIFY(companion.isUp());
+    }
+    void init() {
+        companion.clearRequests();
+        companion.setStandingAnswer(QStringLiteral("/reportMacState"), {200, "{}"});
+        companion.setStandingAnswer(QStringLiteral("/httpReport"), {200, R"({"ok":true})"});
+    }
+
+    void quitsCleanlyWithOneOfflineReport_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void quitsCleanlyWithOneOfflineReport() {
+        QFETCH(int, signalNumber);
+        Run run;
+        run.pairWith(companion.host());
+        run.start(companion.certificatePath(), false);
+        // Up and counting: the launch report has arrived.
+        QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), 1, 15000));
+        QVERIFY(run.stop(signalNumber, 3500));
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process.exitCode(), 0);
+        const auto offline = offlineReports(companion.requests());
+        QCOMPARE(offline.size(), size_t(1));
+        QCOMPARE(offline[0].value(QStringLiteral("isRunning")).toBool(), false);
+        QCOMPARE(offline[0].value(QStringLiteral("isPaused")).toBool(), true);
+        QCOMPARE(offline[0].value(QStringLiteral("intervalMinutes")).toInt(), 1);
+        const auto launch = companion.requests(QStringLiteral("/reportMacState")).front();
+        QCOMPARE(launch.authorization, QStringLiteral("Bearer e2e-token"));
+        QVERIFY(launch.json()
+                    .value(QStringLiteral("deviceLabel"))
+                    .toString()
+                    .startsWith(QStringLiteral("Mac · ")));
+    }
+
+    void quitsInTimeWhenTheCompanionNeverAnswers() {
+        companion.setStandingAnswer(QStringLiteral("/reportMacState"), {200, "{}", 30000});
+        Run run;
+        run.pairWith(companion.host());
+        run.start(companion.certificatePath(), false);
+        QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), 1, 15000));
+        QVERIFY(run.stop(SIGTERM, 3500));
+        QCOMPARE(run.process.exitCode(), 0);
+        QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), 2, 1000));
+        QCOMPARE(offlineReports(companion.requests()).size(), size_t(1));
+    }
+
+    void unpairedQuitSendsNothing() {
+        Run run;
+        run.start(companion.certificatePath(), false);
+        QTest::qWait(1500);
+        QVERIFY(run.stop(SIGTERM, 3500));
+        QCOMPARE(run.process.exitCode(), 0);
+        QCOMPARE(companion.requests().size(), size_t(0));
+        QVERIFY(QFile::exists(run.settingsPath()));
+    }
+
+    // Heartbeat, then the end of the first work phase uploads its sitting period.
+    void workPhaseReachesTheCompanion() {
+        Run run;
+        run.pairWith(companion.host());
+        run.start(companion.certificatePath(), true);
+        // Launch report plus the first heartbeat 5 s (half a second here) later.
+        QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), 2, 15000));
+        QVERIFY2(companion.waitForRequests(QStringLiteral("/httpReport"), 1, 30000),
+                 run.process.readAll().constData());
+        const QJsonArray events = companion.requests(QStringLiteral("/httpReport"))
+                                      .front()
+                                      .json()
+                                      .value(QStringLiteral("events"))
+                                      .toArray();
+        QCOMPARE(events.size(), 1);
+        const QJsonObject event = events.first().toObject();
+        QCOMPARE(event.value(QStringLiteral("type")).toString(), QStringLiteral("sedentary"));
+        QCOMPARE(event.value(QStringLiteral("source")).toString(), QStringLiteral("mac"));
+        const qint64 lasted = event.value(QStringLiteral("endAt")).toInteger() -
+                              event.value(QStringLiteral("startAt")).toInteger();
+        QVERIFY2(lasted >= 60000 && lasted <= 63000, qPrintable(QString::number(lasted)));
+        // The rest phase was reported when it began.
+        bool sawRest = false;
+        for (const auto& r : companion.requests(QStringLiteral("/reportMacState"))) {
+            sawRest = sawRest || r.json().value(QStringLiteral("isRestPhase")).toBool();
+        }
+        QVERIFY(sawRest);
+        // Accepted, so it leaves the stored queue.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            SedentaryEvent::decodeList(
+                Preferences(run.settingsPath()).data(PrefKeys::syncPendingEvents).value_or("[]"))
+                .value_or(QList<SedentaryEvent>{SedentaryEvent{}})
+                .size(),
+            0, 10000);
+        QVERIFY(run.stop(SIGTERM, 5000));
+    }
+
+    // An event whose report returned is on disk: a kill loses nothing, and the
+    // next start uploads it.
+    void killedProgramUploadsTheEventOnNextStart() {
+        companion.setStandingAnswer(QStringLiteral("/httpReport"), {503, "{}"});
+        Run run;
+        run.pairWith(companion.host());
+        run.start(companion.certificatePath(), true);
+        QVERIFY(companion.waitForRequests(QStringLiteral("/httpReport"), 1, 30000));
+        ::kill(pid_t(run.process.processId()), SIGKILL);
+        QVERIFY(run.process.waitForFinished(5000));
+
+        const auto stored = SedentaryEvent::decodeList(Preferences(run.settingsPath())
+                                                           .data(PrefKeys::syncPendingEvents)
+                                                           .value_or(QByteArray()));
+        QVERIFY(stored);
+        QCOMPARE(stored->size(), 1);
+        const QString clientId = stored->first().clientId;
+
+        companion.clearRequests();
+        companion.setStandingAnswer(QStringLiteral("/httpReport"), {200, R"({"ok":true})"});
+        run.start(companion.certificatePath(), false);
+        // The start-up upload comes two seconds after launch.
+        QVERIFY(companion.waitForRequests(QStringLiteral("/httpReport"), 1, 15000));
+        const QJsonArray sent = companion.requests(QStringLiteral("/httpReport"))
+                                    .front()
+                                    .json()
+                                    .value(QStringLiteral("events"))
+                                    .toArray();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().toObject().value(QStringLiteral("clientId")).toString(), clientId);
+        QVERIFY(run.stop(SIGTERM, 5000));
+    }
+
+    void unauthorizedAnswerUnpairs() {
+        companion.setStandingAnswer(QStringLiteral("/reportMacState"), {401, "{}"});
+        Run run;
+        run.pairWith(companion.host());
+        run.start(companion.certificatePath(), false);
+        QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), 1, 15000));
+        QTRY_VERIFY_WITH_TIMEOUT(!Preferences(run.settingsPath()).contains(PrefKeys::syncHost),
+                                 10000);
+        QVERIFY(!Preferences(run.settingsPath()).contains(PrefKeys::syncOpenid));
+        QCOMPARE(run.secrets().load(), std::nullopt);
+        QVERIFY(run.process.state() == QProcess::Running);
+        companion.clearRequests();
+        QVERIFY(run.stop(SIGTERM, 3500));
+        QCOMPARE(run.process.exitCode(), 0);
+        // Unpaired now: the quit report is not sent.
+        QCOMPARE(companion.requests().size(), size_t(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(EndToEndTest)
+#include "tst_endtoend.moc"

@@ -7,11 +7,16 @@
 #include "platform/UnixSignals.h"
 #include "timer/TimerManager.h"
 #include "timer/TimerSources.h"
+#include "ui/StatusBarController.h"
 
 AppDelegate::AppDelegate(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    // The tray goes before the timer it shows.
+    statusBar_.reset();
+    timerManager_.reset();
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     startMainApp();
@@ -21,10 +26,22 @@ void AppDelegate::startMainApp() {
     if (timerManager_) {
         return;
     }
+    // First, so a signal that arrives while the rest starts up still takes
+    // the orderly quit path (it is acted on once the event loop runs again).
+    installSignalHandlers();
     timerManager_ =
         std::make_unique<TimerManager>(services_.clock, services_.preferences, services_.reminders,
                                        services_.sync, services_.makeTimerSources());
-    installSignalHandlers();
+    if (services_.withStatusBar) {
+        statusBar_ = std::make_unique<StatusBarController>(*timerManager_, services_.syncStatus);
+        statusBar_->setup();
+    }
+}
+
+void AppDelegate::showPanel() {
+    if (statusBar_) {
+        statusBar_->showPanelWindow();
+    }
 }
 
 void AppDelegate::installSignalHandlers() {

@@ -8,7 +8,9 @@
 class Clock;
 class Preferences;
 class ReminderDelivery;
+class StatusBarController;
 class SyncReporter;
+class SyncService;
 class TimerManager;
 class TimerSources;
 class UnixSignals;
@@ -23,6 +25,9 @@ public:
         ReminderDelivery& reminders;
         SyncReporter& sync;
         std::function<std::unique_ptr<TimerSources>()> makeTimerSources;
+        // The tray icon and panel; tests of the shell leave them out.
+        bool withStatusBar = false;
+        SyncService* syncStatus = nullptr;
     };
 
     explicit AppDelegate(Services services, QObject* parent = nullptr);
@@ -35,12 +40,16 @@ public:
 
     void startMainApp();
     TimerManager* timerManager() const { return timerManager_.get(); }
+    StatusBarController* statusBar() const { return statusBar_.get(); }
+    // Another start of the program asked this one to show itself.
+    void showPanel();
 
 private:
     void installSignalHandlers();
 
     Services services_;
     std::unique_ptr<TimerManager> timerManager_;
+    std::unique_ptr<StatusBarController> statusBar_;
     UnixSignals* signals_ = nullptr;
     bool terminated_ = false;
 };

@@ -3,7 +3,9 @@
 #include "app/AppDelegate.h"
 #include "app/DesktopReminderDelivery.h"
 #include "platform/Clock.h"
+#include "platform/Console.h"
 #include "platform/Preferences.h"
+#include "platform/SingleInstance.h"
 #include "reminder/NotificationManager.h"
 #include "sync/SyncService.h"
 #include "timer/TimerSources.h"
@@ -20,13 +22,22 @@ int main(int argc, char* argv[]) {
     // A tray program: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    SingleInstance instance;
+    if (!instance.claim()) {
+        consoleLine(QStringLiteral("沃贝已在运行，已请它打开面板"));
+        return 0;
+    }
+
     SystemClock clock;
     Preferences preferences;
     ReminderAlertDialog alertDialog;
     NotificationManager::shared().setPresenter(&alertDialog);
     DesktopReminderDelivery reminders;
-    AppDelegate delegate({clock, preferences, reminders, SyncService::shared(),
-                          [] { return std::make_unique<ThreadedTimerSources>(); }});
+    SyncService& sync = SyncService::shared();
+    AppDelegate delegate({clock, preferences, reminders, sync,
+                          [] { return std::make_unique<ThreadedTimerSources>(); }, true, &sync});
+    QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
+                     &AppDelegate::showPanel);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &AppDelegate::applicationWillTerminate);
 

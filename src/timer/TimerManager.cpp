@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "reminder/ReminderTexts.h"
+#include "timer/FormatTime.h"
 #include "timer/TimerCollaborators.h"
 #include "timer/TimerSources.h"
 
@@ -68,6 +69,10 @@ TimerManager::~TimerManager() {
 
 qint64 TimerManager::currentPhaseTotalSeconds() const {
     return minutesToSeconds(std::max(isRestPhase_ ? restMinutes_ : intervalMinutes_, qint64{1}));
+}
+
+QString TimerManager::remainingText() const {
+    return formatTime(remainingSeconds_);
 }
 
 void TimerManager::setRemainingSeconds(qint64 seconds) {

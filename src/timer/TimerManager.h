@@ -37,6 +37,8 @@ class TimerManager : public QObject {
     Q_PROPERTY(
         QList<DNDPeriod> dndPeriods READ dndPeriods WRITE setDndPeriods NOTIFY dndPeriodsChanged)
     Q_PROPERTY(bool isDNDActive READ isDNDActive NOTIFY isDNDActiveChanged)
+    // formatTime of remainingSeconds, for views.
+    Q_PROPERTY(QString remainingText READ remainingText NOTIFY remainingSecondsChanged)
 
 public:
     // Builds the manager and starts it: loads the settings, starts the
@@ -53,6 +55,7 @@ public:
     qint64 restMinutes() const { return restMinutes_; }
     bool showFloatingWindow() const { return showFloatingWindow_; }
     qint64 currentPhaseTotalSeconds() const;
+    QString remainingText() const;
 
     const QList<DNDPeriod>& dndPeriods() const { return dndPeriods_; }
     bool isDNDActive() const { return isDNDActive_; }

@@ -228,6 +228,31 @@ private slots:
         // Unpaired now: the quit report is not sent.
         QCOMPARE(companion.requests().size(), size_t(0));
     }
+
+    // "退出" in the tray menu takes the same quit path as the signals.
+    void quitFromTheTrayMenu() {
+        Run run;
+        run.pairWith(companion.host());
+        run.start(companion.certificatePath(), false);
+        QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), 1, 15000));
+        QProcess geometry;
+        geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")});
+        QVERIFY(geometry.waitForFinished(5000));
+        const int width =
+            QString::fromUtf8(geometry.readAll()).split(QLatin1Char(' ')).first().toInt();
+        QVERIFY(width > 0);
+        QTest::qWait(500);  // embedded in the tray (trayer, top right)
+        // Right click on the icon, then the last item of the menu.
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(width - 16),
+                           QStringLiteral("16"), QStringLiteral("click"), QStringLiteral("3")});
+        QTest::qWait(500);
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+        QVERIFY2(run.process.waitForFinished(5000), run.process.readAll().constData());
+        QCOMPARE(run.process.exitCode(), 0);
+        QCOMPARE(offlineReports(companion.requests()).size(), size_t(1));
+    }
 };
 
 QTEST_GUILESS_MAIN(EndToEndTest)

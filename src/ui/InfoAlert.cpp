@@ -1,0 +1,42 @@
+#include "ui/InfoAlert.h"
+
+#include <QLabel>
+#include <QMessageBox>
+
+#include "ui/SymbolIcons.h"
+
+namespace InfoAlert {
+
+QMessageBox* build(const Content& content) {
+    auto* box = new QMessageBox(QMessageBox::Information, content.windowTitle, content.heading);
+    box->setInformativeText(content.text);
+    box->addButton(content.button, QMessageBox::AcceptRole);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    const QPixmap icon =
+        SymbolIcons::pixmap(content.symbol, 64, QColor(0x0A, 0x84, 0xFF), box->devicePixelRatioF());
+    // Without the icon the box keeps its standard information icon.
+    if (!icon.isNull()) {
+        box->setIconPixmap(icon);
+    }
+    if (auto* heading = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        QFont font = heading->font();
+        font.setBold(true);
+        heading->setFont(font);
+    }
+    if (auto* iconLabel = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+        iconLabel->setAccessibleDescription(content.accessibleDescription);
+    }
+    return box;
+}
+
+QMessageBox* show(const Content& content) {
+    QMessageBox* box = build(content);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    return box;
+}
+
+}  // namespace InfoAlert

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QMessageBox;
+
+// An informational message box in the program's style: one button, an icon
+// from the symbol set, shown modal to the program but without a nested event
+// loop, freed when closed.
+namespace InfoAlert {
+struct Content {
+    QString windowTitle;
+    QString heading;
+    QString text;
+    QString button;
+    QString symbol;
+    QString accessibleDescription;
+};
+QMessageBox* build(const Content& content);
+// Builds and shows it; returns at once.
+QMessageBox* show(const Content& content);
+}  // namespace InfoAlert

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QQuickView>
+#include <QRect>
+
+class TimerManager;
+
+// The panel's window: frameless next to the tray icon, closed when it loses
+// focus, taking keyboard focus when it opens. Without a tray it can also be
+// shown as an ordinary window.
+class PopoverWindow : public QQuickView {
+    Q_OBJECT
+public:
+    explicit PopoverWindow(TimerManager& timerManager);
+
+    // Opens against the tray icon's rectangle (empty: against the cursor).
+    void openAt(const QRect& anchor);
+    // Opens as an ordinary titled window in the middle of the screen.
+    void openAsWindow();
+
+public slots:
+    void dismiss();
+
+public:
+    // True for a short while after the panel closed itself on losing focus:
+    // the click on the tray icon that took the focus must not reopen it.
+    bool justClosed() const;
+
+    // Where a panel of `size` goes for an anchor rectangle on a screen area.
+    static QPoint placement(const QRect& anchor, const QSize& size, const QRect& screenArea);
+
+signals:
+    void remindNowRequested();
+
+private:
+    void setShown(bool shown);
+
+    bool asWindow_ = false;
+    bool wasActive_ = false;
+    QElapsedTimer closedAt_;
+};

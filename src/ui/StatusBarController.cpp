@@ -1,0 +1,257 @@
+#include "ui/StatusBarController.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "platform/AppInfo.h"
+#include "platform/Console.h"
+#include "reminder/NotificationManager.h"
+#include "reminder/ReminderTexts.h"
+#include "sync/SyncService.h"
+#include "timer/FormatTime.h"
+#include "timer/TimerManager.h"
+#include "ui/InfoAlert.h"
+#include "ui/PopoverWindow.h"
+#include "ui/ReminderWindowController.h"
+
+namespace {
+const QString kMenuCountdownPrefix = QStringLiteral("距下次提醒: ");
+
+struct IntervalChoice {
+    const char* title;
+    qint64 minutes;
+};
+constexpr IntervalChoice kIntervals[] = {{"15 分钟", 15}, {"30 分钟", 30},  {"45 分钟", 45},
+                                         {"1 小时", 60},  {"1.5 小时", 90}, {"2 小时", 120},
+                                         {"3 小时", 180}};
+}  // namespace
+
+StatusBarController::StatusBarController(TimerManager& timerManager, SyncService* sync,
+                                         QObject* parent)
+    : QObject(parent), timerManager_(timerManager), sync_(sync) {
+    quit_ = [] { QCoreApplication::quit(); };
+}
+
+StatusBarController::~StatusBarController() {
+    delete popover_;
+    delete menu_;
+}
+
+QString StatusBarController::statusTitle(qint64 remainingSeconds, bool dndActive) {
+    if (dndActive) {
+        return QStringLiteral("🔕 免打扰");
+    }
+    const qint64 minutes = remainingSeconds / 60;
+    const qint64 seconds = remainingSeconds - minutes * 60;
+    return QString::asprintf("🔔 %02lld:%02lld", static_cast<long long>(minutes),
+                             static_cast<long long>(seconds));
+}
+
+void StatusBarController::setup() {
+    if (statusItem_) {
+        return;
+    }
+    statusItem_ = new QSystemTrayIcon(this);
+    menu_ = new QMenu;
+    connect(menu_, &QMenu::aboutToShow, this, &StatusBarController::rebuildMenu);
+    connect(menu_, &QMenu::aboutToHide, this, [this] { disconnect(menuCancellable_); });
+    statusItem_->setContextMenu(menu_);
+    connect(statusItem_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) {
+                    togglePopover();
+                }
+            });
+
+    popover_ = new PopoverWindow(timerManager_);
+    connect(popover_, &PopoverWindow::remindNowRequested, this, &StatusBarController::remindNow);
+
+    timerManager_.startTimer();
+
+    // The title follows the count and the do-not-disturb flag; the icon only
+    // when what it shows changes.
+    for (auto changed : {&TimerManager::remainingSecondsChanged, &TimerManager::isDNDActiveChanged,
+                         &TimerManager::isRestPhaseChanged, &TimerManager::isRunningChanged}) {
+        connect(&timerManager_, changed, this,
+                [this] { updateStatusBarTitle(timerManager_.remainingSeconds()); });
+    }
+    updateStatusBarTitle(timerManager_.remainingSeconds());
+
+    statusItem_->show();
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        consoleLine(
+            QStringLiteral("未找到系统托盘：沃贝仍在后台计时，再次运行 vorbel "
+                           "可打开面板；托盘出现后图标会自动显示"));
+        watchForTray();
+    }
+}
+
+void StatusBarController::watchForTray() {
+    // Some trays start after the program (a panel restarting, a late
+    // session); show the icon as soon as one is there.
+    trayWatch_ = new QTimer(this);
+    trayWatch_->setInterval(3000);
+    connect(trayWatch_, &QTimer::timeout, this, [this] {
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            trayWatch_->stop();
+            statusItem_->hide();
+            statusItem_->show();
+        }
+    });
+    trayWatch_->start();
+}
+
+void StatusBarController::updateStatusBarTitle(qint64 remainingSeconds) {
+    if (!statusItem_) {
+        return;
+    }
+    const QString title = statusTitle(remainingSeconds, timerManager_.isDNDActive());
+    if (title != title_) {
+        title_ = title;
+        statusItem_->setToolTip(title);
+    }
+    refreshIcon();
+}
+
+void StatusBarController::refreshIcon() {
+    const TrayIconFace face = TrayIconFace::of(
+        timerManager_.remainingSeconds(), timerManager_.currentPhaseTotalSeconds(),
+        timerManager_.isRestPhase(), timerManager_.isRunning(), timerManager_.isDNDActive());
+    if (face_ == face) {
+        return;
+    }
+    face_ = face;
+    statusItem_->setIcon(face.render());
+    ++iconPushes_;
+}
+
+void StatusBarController::rebuildMenu() {
+    disconnect(menuCancellable_);
+    menu_->clear();
+
+    timeMenuItem_ = menu_->addAction(kMenuCountdownPrefix + timerManager_.remainingText());
+    timeMenuItem_->setEnabled(false);
+    QPointer<QAction> line = timeMenuItem_;
+    menuCancellable_ =
+        connect(&timerManager_, &TimerManager::remainingSecondsChanged, this, [this, line] {
+            if (line) {
+                line->setText(kMenuCountdownPrefix + timerManager_.remainingText());
+            }
+        });
+    menu_->addSeparator();
+
+    menu_->addAction(timerManager_.isRunning() ? QStringLiteral("⏸ 暂停提醒")
+                                               : QStringLiteral("▶ 恢复提醒"),
+                     this, &StatusBarController::toggleTimer);
+    menu_->addAction(QStringLiteral("🔄 立即重置"), this, &StatusBarController::resetTimer);
+    menu_->addAction(timerManager_.showFloatingWindow() ? QStringLiteral("🖥️ 隐藏悬浮窗")
+                                                        : QStringLiteral("🖥️ 显示悬浮窗"),
+                     this, &StatusBarController::toggleFloatingWindow);
+    menu_->addAction(timerManager_.isDNDActive() ? QStringLiteral("🔕 免打扰中…")
+                                                 : QStringLiteral("🔕 免打扰设置"),
+                     this, &StatusBarController::showDNDSettings);
+    QString pairing = QStringLiteral("🔗 连接小程序…");
+    if (sync_ && sync_->isPaired()) {
+        pairing = sync_->pendingCount() >= 1 ? QStringLiteral("🔗 已连接 · 待同步 ") +
+                                                   QString::number(sync_->pendingCount())
+                                             : QStringLiteral("🔗 已连接小程序");
+    }
+    menu_->addAction(pairing, this, &StatusBarController::showPairing);
+
+    QMenu* intervals = menu_->addMenu(QStringLiteral("⏰ 提醒间隔"));
+    for (const IntervalChoice& choice : kIntervals) {
+        QAction* item = intervals->addAction(QString::fromUtf8(choice.title));
+        item->setData(QVariant::fromValue(choice.minutes));
+        connect(item, &QAction::triggered, this, [this, item] {
+            bool ok = false;
+            const qint64 minutes = item->data().toLongLong(&ok);
+            if (ok) {
+                setInterval(minutes);
+            }
+        });
+    }
+    menu_->addSeparator();
+    menu_->addAction(QStringLiteral("▣ 显示小窗"), this, &StatusBarController::togglePopover);
+    menu_->addAction(QStringLiteral("ℹ️ 关于软件"), this, &StatusBarController::showAbout);
+    QAction* quitItem = menu_->addAction(QStringLiteral("退出"), this, &StatusBarController::quit);
+    quitItem->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+void StatusBarController::togglePopover() {
+    if (!popover_) {
+        return;
+    }
+    if (popover_->isVisible()) {
+        popover_->dismiss();
+        return;
+    }
+    if (popover_->justClosed()) {
+        return;  // this click is what took the focus away
+    }
+    popover_->openAt(statusItem_ ? statusItem_->geometry() : QRect());
+}
+
+void StatusBarController::showPanelWindow() {
+    if (popover_) {
+        popover_->openAsWindow();
+    }
+}
+
+void StatusBarController::toggleTimer() {
+    timerManager_.toggle();
+}
+
+void StatusBarController::resetTimer() {
+    timerManager_.setIsRestPhase(false);
+    timerManager_.setRemainingSeconds(timerManager_.intervalMinutes() * 60);
+}
+
+void StatusBarController::setInterval(qint64 minutes) {
+    timerManager_.setIntervalMinutes(minutes);
+}
+
+void StatusBarController::toggleFloatingWindow() {
+    timerManager_.setShowFloatingWindow(!timerManager_.showFloatingWindow());
+}
+
+// The do-not-disturb and pairing windows are not built yet.
+void StatusBarController::showDNDSettings() {}
+void StatusBarController::showPairing() {}
+
+QString StatusBarController::aboutText() {
+    const QString version =
+        AppInfo::shortVersion().isEmpty() ? QStringLiteral("1.2.3") : AppInfo::shortVersion();
+    return QStringList{
+        QStringLiteral("版本 ") + version,
+        QStringLiteral("一个小巧的 macOS 菜单栏沃贝工具"),
+        QString(),
+        QStringLiteral("功能："),
+        QStringLiteral("• 菜单栏实时显示倒计时"),
+        QStringLiteral("• 沃贝间隔（1–180 分钟）与休息间隔（1–30 分钟）"),
+        QStringLiteral("• 支持暂停/恢复/立即提醒"),
+        QStringLiteral("• 悬浮倒计时窗口（可拖动）"),
+        QString(),
+        QStringLiteral("微信小程序（配套）："),
+        QStringLiteral("• 「今日」久坐打卡；今日页可开「客户端运行情况」看 Mac 计时与在线状态"),
+        QStringLiteral("• 「统计」按日久坐与起身，支持单日明细"),
+        QStringLiteral("• 「我的」配对本 Mac；重算统计、清缓存与云端数据"),
+    }
+        .join(QLatin1Char('\n'));
+}
+
+void StatusBarController::showAbout() {
+    InfoAlert::show({QStringLiteral("沃贝"), QStringLiteral("沃贝"), aboutText(),
+                     QStringLiteral("好的"), QStringLiteral("figure.walk"),
+                     QStringLiteral("沃贝")});
+}
+
+void StatusBarController::quit() {
+    quit_();
+}
+
+void StatusBarController::remindNow() {
+    ReminderWindowController::show(ReminderTexts::pick(NotificationManager::shared().messages()));
+    timerManager_.sendReminderNow();
+}

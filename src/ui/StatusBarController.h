@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QPointer>
+
+#include "ui/TrayIcon.h"
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+class PopoverWindow;
+class SyncService;
+class TimerManager;
+
+// The program's presence in the tray: an icon with the live countdown (its
+// exact text as the tooltip), a command menu and the panel.
+class StatusBarController : public QObject {
+    Q_OBJECT
+public:
+    // `sync` may be null: the menu then shows the computer as not paired.
+    StatusBarController(TimerManager& timerManager, SyncService* sync, QObject* parent = nullptr);
+    ~StatusBarController() override;
+
+    // Builds the tray icon and the panel and (re)starts the countdown.
+    void setup();
+
+    // The countdown title: "🔔 mm:ss" with minutes uncapped, or "🔕 免打扰".
+    static QString statusTitle(qint64 remainingSeconds, bool dndActive);
+    void updateStatusBarTitle(qint64 remainingSeconds);
+
+    QSystemTrayIcon* statusItem() const { return statusItem_; }
+    QMenu* menu() const { return menu_; }
+    PopoverWindow* popover() const { return popover_; }
+    QString title() const { return title_; }
+    int iconPushes() const { return iconPushes_; }
+
+    // Left click on the icon, and the menu's panel item.
+    void togglePopover();
+    // The panel as an ordinary window, for desktops without a tray.
+    void showPanelWindow();
+    // How "退出" quits; the application's quit by default.
+    void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
+
+    // Menu actions.
+    void toggleTimer();
+    void resetTimer();
+    void setInterval(qint64 minutes);
+    void toggleFloatingWindow();
+    void showDNDSettings();
+    void showPairing();
+    void showAbout();
+    void quit();
+
+    static QString aboutText();
+
+private:
+    void rebuildMenu();
+    void refreshIcon();
+    void remindNow();
+    void watchForTray();
+
+    TimerManager& timerManager_;
+    QPointer<SyncService> sync_;
+    QSystemTrayIcon* statusItem_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QAction* timeMenuItem_ = nullptr;
+    QMetaObject::Connection menuCancellable_;
+    PopoverWindow* popover_ = nullptr;
+    QTimer* trayWatch_ = nullptr;
+    QString title_;
+    std::optional<TrayIconFace> face_;
+    int iconPushes_ = 0;
+    std::function<void()> quit_;
+};

@@ -1,0 +1,82 @@
+#include "ui/TrayIcon.h"
+
+#include <algorithm>
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ui/ColorHex.h"
+#include "ui/SymbolIcons.h"
+
+TrayIconFace TrayIconFace::of(qint64 remainingSeconds, qint64 phaseTotalSeconds, bool restPhase,
+                              bool running, bool dnd) {
+    TrayIconFace face;
+    face.dnd = dnd;
+    face.running = running;
+    face.restPhase = restPhase;
+    if (dnd) {
+        return face;
+    }
+    const qint64 remaining = std::max<qint64>(remainingSeconds, 0);
+    face.lastMinute = remaining < 60;
+    face.label = QString::number(face.lastMinute ? remaining : remaining / 60);
+    if (phaseTotalSeconds >= 1) {
+        const double fraction = std::clamp(double(remaining) / double(phaseTotalSeconds), 0.0, 1.0);
+        face.ringSteps = int(fraction * kRingSteps + 0.5);
+    }
+    return face;
+}
+
+QImage TrayIconFace::renderImage(int size) const {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const qreal ring = std::max(1.5, size / 10.0);
+    const QRectF disc(ring / 2, ring / 2, size - ring, size - ring);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colorFromHex(QStringLiteral("E61A2B4A")));
+    painter.drawEllipse(disc);
+
+    if (dnd) {
+        const QPixmap moon = SymbolIcons::pixmap(QStringLiteral("moon.fill"), int(size * 0.62),
+                                                 colorFromHex(QStringLiteral("FF9500")));
+        painter.drawPixmap(QPointF((size - moon.width()) / 2.0, (size - moon.height()) / 2.0),
+                           moon);
+        return image;
+    }
+
+    const QColor phase = !running    ? colorFromHex(QStringLiteral("A0B0CC"))
+                         : restPhase ? colorFromHex(QStringLiteral("34C759"))
+                                     : colorFromHex(QStringLiteral("0A84FF"));
+    painter.setPen(QPen(colorFromHex(QStringLiteral("40FFFFFF")), ring));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(disc);
+    if (ringSteps > 0) {
+        painter.setPen(QPen(phase, ring, Qt::SolidLine, Qt::FlatCap));
+        // From the top, clockwise, like a clock hand sweeping back.
+        painter.drawArc(disc, 90 * 16, -ringSteps * 360 * 16 / kRingSteps);
+    }
+
+    QFont font(QStringLiteral("Noto Sans"));
+    font.setBold(true);
+    const qreal inner = size - 2.6 * ring;
+    font.setPixelSize(std::max(6, int(inner * (label.size() >= 3 ? 0.5 : 0.66))));
+    painter.setFont(font);
+    painter.setPen(lastMinute && running ? colorFromHex(QStringLiteral("FF9500"))
+                   : running             ? QColor(Qt::white)
+                                         : colorFromHex(QStringLiteral("A0B0CC")));
+    painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, label);
+    return image;
+}
+
+QIcon TrayIconFace::render() const {
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64}) {
+        icon.addPixmap(QPixmap::fromImage(renderImage(size)));
+    }
+    return icon;
+}

@@ -1,0 +1,39 @@
+import QtQuick
+
+// The secondary button: its outline belongs to the caller; behind the label a
+// pale fill shows while pressed, easing out over 0.15 s.
+Item {
+    id: root
+
+    property alias text: label.text
+    property color outline: Theme.primary
+    property real textOpacity: 1.0
+    signal clicked()
+
+    implicitWidth: 90
+    implicitHeight: 26
+
+    Rectangle {
+        anchors.fill: parent
+        radius: Theme.cornerRadius
+        color: mouse.pressed ? "#E8F0FF" : "transparent"
+        border.width: 1
+        border.color: root.outline
+        Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
+    }
+    Text {
+        id: label
+        anchors.centerIn: parent
+        color: Theme.textPrimary
+        opacity: root.textOpacity
+        font.family: Theme.fontFamily
+        font.pixelSize: 12
+        font.weight: Font.Medium
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.clicked()
+    }
+}

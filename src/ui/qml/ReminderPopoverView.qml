@@ -1,0 +1,216 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The panel under the tray icon: countdown with its ring and phase, the
+// do-not-disturb notice, both interval sliders, the floating-window switch,
+// pause/continue and "remind now". It keeps nothing of its own: everything is
+// read from and written to the timer engine.
+Rectangle {
+    id: root
+
+    required property QtObject timerManager
+    // Set by the window while it is on screen; the animations only run then.
+    property bool shown: false
+    property bool pageAppeared: false
+    property real timeOpacity: 1.0
+
+    signal remindNow()
+    signal closeRequested()
+
+    width: 340
+    height: 500
+    focus: true
+    Keys.onEscapePressed: root.closeRequested()
+
+    gradient: Gradient {
+        GradientStop { position: 0; color: "#F5F9FF" }
+        GradientStop { position: 1; color: "#EBF3FF" }
+    }
+
+    readonly property bool rest: timerManager.isRestPhase
+    readonly property real progress: timerManager.currentPhaseTotalSeconds >= 1
+        ? Math.min(Math.max(timerManager.remainingSeconds / timerManager.currentPhaseTotalSeconds, 0), 1)
+        : 1
+
+    onShownChanged: if (shown && !pageAppeared) pageAppeared = true
+
+    SequentialAnimation {
+        running: root.shown
+        loops: Animation.Infinite
+        NumberAnimation { target: root; property: "timeOpacity"; to: 0.82; duration: 1800; easing.type: Easing.InOutQuad }
+        NumberAnimation { target: root; property: "timeOpacity"; to: 1.0; duration: 1800; easing.type: Easing.InOutQuad }
+    }
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.leftMargin: Theme.spacing
+        anchors.rightMargin: Theme.spacing
+        anchors.topMargin: 20
+        anchors.bottomMargin: 20
+        spacing: 20
+        opacity: root.pageAppeared ? 1 : 0
+        transform: Translate { y: root.pageAppeared ? 0 : -6; Behavior on y { NumberAnimation { duration: 600; easing.type: Easing.OutQuad } } }
+        Behavior on opacity { NumberAnimation { duration: 600; easing.type: Easing.OutQuad } }
+
+        // Heading
+        RowLayout {
+            spacing: 8
+            Image {
+                source: "image://symbol/figure.walk?0A84FF"
+                sourceSize: Qt.size(14, 14)
+                opacity: 0.8
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 1
+            }
+            Column {
+                spacing: 1
+                Text {
+                    text: "沃贝"
+                    color: Theme.textPrimary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    text: "健康从每一次起身开始"
+                    color: Theme.textSecondary
+                    opacity: 0.7
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 9
+                }
+            }
+        }
+
+        // Ring with the countdown and the phase chip
+        Item {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 110
+            implicitHeight: 110
+            ProgressRing {
+                anchors.fill: parent
+                progress: root.progress
+                animate: root.shown
+                arcStart: root.rest ? "#30B350" : Theme.primary
+                arcEnd: root.rest ? "#8BE3A3" : "#64D2FF"
+            }
+            Column {
+                anchors.centerIn: parent
+                spacing: 4
+                Text {
+                    objectName: "countdown"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: root.timerManager.remainingText
+                    opacity: root.timeOpacity
+                    color: Theme.textPrimary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 26
+                    font.weight: Font.Medium
+                }
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    readonly property color tone: root.rest ? "#30B350" : "#0A84FF"
+                    width: chip.implicitWidth + 14
+                    height: chip.implicitHeight + 6
+                    radius: height / 2
+                    color: Qt.rgba(tone.r, tone.g, tone.b, 0.12)
+                    Text {
+                        id: chip
+                        objectName: "phaseChip"
+                        anchors.centerIn: parent
+                        text: root.rest ? "休息中" : "久坐中"
+                        color: parent.tone
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 10
+                        font.weight: Font.DemiBold
+                    }
+                }
+            }
+        }
+
+        // Do-not-disturb notice
+        Rectangle {
+            objectName: "dndNotice"
+            visible: root.timerManager.isDNDActive
+            Layout.fillWidth: true
+            Layout.leftMargin: 16 - Theme.spacing + 8
+            Layout.rightMargin: 16 - Theme.spacing + 8
+            implicitHeight: 26
+            radius: 6
+            color: "#FFF3E0"
+            Row {
+                anchors.centerIn: parent
+                spacing: 6
+                Image {
+                    anchors.verticalCenter: parent.verticalCenter
+                    source: "image://symbol/moon.fill?FF9500"
+                    sourceSize: Qt.size(11, 11)
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "免打扰中 · 提醒已暂停"
+                    color: "#FF9500"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                }
+            }
+        }
+
+        DragSlider {
+            objectName: "intervalSlider"
+            Layout.fillWidth: true
+            label: "提醒间隔"
+            maximum: 180
+            value: root.timerManager.intervalMinutes
+            onCommitted: (minutes) => root.timerManager.intervalMinutes = minutes
+        }
+
+        DragSlider {
+            objectName: "restSlider"
+            Layout.fillWidth: true
+            label: "休息间隔"
+            maximum: 30
+            value: root.timerManager.restMinutes
+            valueColor: "#34C759"
+            fillStart: Qt.rgba(0x34 / 255, 0xC7 / 255, 0x59 / 255, 0.85)
+            fillEnd: Qt.rgba(0x30 / 255, 0xD1 / 255, 0x58 / 255, 0.9)
+            knobOutlineOpacity: 0.35
+            onCommitted: (minutes) => root.timerManager.restMinutes = minutes
+        }
+
+        BlueToggle {
+            objectName: "floatingToggle"
+            Layout.fillWidth: true
+            label: "提醒时显示悬浮窗"
+            checked: root.timerManager.showFloatingWindow
+            onToggled: root.timerManager.showFloatingWindow = !root.timerManager.showFloatingWindow
+        }
+
+        Item { Layout.fillHeight: true }
+
+        RowLayout {
+            spacing: 10
+            Layout.fillWidth: true
+            OutlineButton {
+                objectName: "pauseButton"
+                implicitWidth: 90
+                implicitHeight: 26
+                text: root.timerManager.isRunning ? "暂停提醒" : "继续提醒"
+                outline: root.timerManager.isRunning ? Qt.rgba(0x0A / 255, 0x84 / 255, 1, 0.3) : "#C8D8F0"
+                textOpacity: root.timerManager.isRunning ? 0.75 : 1.0
+                onClicked: root.timerManager.toggle()
+            }
+            StatusIndicator {
+                isRunning: root.timerManager.isRunning
+                animate: root.shown
+            }
+            PrimaryButton {
+                objectName: "remindNowButton"
+                Layout.fillWidth: true
+                text: "现在提醒"
+                onClicked: root.remindNow()
+            }
+        }
+    }
+}

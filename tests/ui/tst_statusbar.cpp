@@ -1,0 +1,397 @@
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QQuickItem>
+#include <QSystemTrayIcon>
+#include <QtTest>
+
+#include "FakeClock.h"
+#include "ManualTimerSources.h"
+#include "RecordingCollaborators.h"
+#include "Screenshots.h"
+#include "SyncFixture.h"
+#include "platform/Preferences.h"
+#include "timer/TimerManager.h"
+#include "ui/ColorHex.h"
+#include "ui/PopoverWindow.h"
+#include "ui/QuickSetup.h"
+#include "ui/ReminderWindowController.h"
+#include "ui/StatusBarController.h"
+
+namespace {
+QStringList texts(const QMenu* menu) {
+    QStringList list;
+    for (const QAction* action : menu->actions()) {
+        list << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    }
+    return list;
+}
+QAction* actionNamed(const QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+        if (action->menu()) {
+            if (QAction* inner = actionNamed(action->menu(), text)) {
+                return inner;
+            }
+        }
+    }
+    return nullptr;
+}
+void xdotool(const QStringList& args) {
+    QProcess::execute(QStringLiteral("xdotool"), args);
+}
+void clickAt(const QPoint& p, int button) {
+    xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+             QStringLiteral("click"), QString::number(button)});
+}
+QQuickItem* findNamed(QQuickItem* root, const QString& name) {
+    if (root->objectName() == name) {
+        return root;
+    }
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findNamed(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+// The tray icon, its menu and the panel, in the desktop session with trayer
+// as the tray host.
+class StatusBarTest : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        SyncFixture syncSide;
+        FakeClock clock;
+        std::unique_ptr<Preferences> preferences;
+        RecordingReminders reminders;
+        RecordingSync sync;
+        ManualTimerSources* sources = nullptr;
+        std::unique_ptr<TimerManager> timer;
+        std::unique_ptr<StatusBarController> bar;
+        int quits = 0;
+
+        explicit Fixture(bool paired = false, int pending = 0) {
+            QList<SedentaryEvent> events;
+            for (int i = 0; i < pending; ++i) {
+                events << SedentaryEvent::make(clock.now().addSecs(-100), clock.now(),
+                                               clock.timeZone());
+            }
+            if (pending > 0) {
+                syncSide.preferences.setData(PrefKeys::syncPendingEvents,
+                                             SedentaryEvent::encodeList(events));
+            }
+            if (paired) {
+                syncSide.startPaired(QStringLiteral("a.b"));
+            } else {
+                syncSide.start();
+            }
+            preferences =
+                std::make_unique<Preferences>(syncSide.dir.filePath(QStringLiteral("timer.ini")));
+            auto owned = std::make_unique<ManualTimerSources>();
+            sources = owned.get();
+            timer = std::make_unique<TimerManager>(clock, *preferences, reminders, sync,
+                                                   std::move(owned));
+            bar = std::make_unique<StatusBarController>(*timer, syncSide.service.get());
+            bar->setQuitHandler([this] { ++quits; });
+            bar->setup();
+        }
+        void run(int seconds) {
+            for (int i = 0; i < seconds; ++i) {
+                clock.advance(1);
+                sources->fireTick();
+            }
+        }
+        void rebuildMenu() { emit bar->menu()->aboutToShow(); }
+        QRect trayRect() const { return bar->statusItem()->geometry(); }
+    };
+
+    static bool trayHostPresent() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+private slots:
+    void colorFromHex_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("F00") << "F00" << QColor(255, 0, 0);
+        QTest::newRow("FF0000") << "FF0000" << QColor(255, 0, 0);
+        QTest::newRow("80FF0000") << "80FF0000" << QColor(255, 0, 0, 128);
+        QTest::newRow("five characters") << "FF000" << QColor(0, 0, 0);
+        QTest::newRow("leading #") << "#0A84FF" << QColor(0x0A, 0x84, 0xFF);
+        QTest::newRow("blanks around") << "  #0a84ff " << QColor(0x0A, 0x84, 0xFF);
+        QTest::newRow("not hex, six long") << "GGGGGG" << QColor(0, 0, 0);
+        QTest::newRow("hex stops early") << "12ZZZZ" << QColor(0, 0, 0x12);
+        QTest::newRow("empty") << "" << QColor(0, 0, 0);
+    }
+    void colorFromHex() {
+        QFETCH(QString, text);
+        QFETCH(QColor, color);
+        QCOMPARE(::colorFromHex(text), color);
+    }
+
+    void title_data() {
+        QTest::addColumn<qint64>("remaining");
+        QTest::addColumn<bool>("dnd");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("0") << qint64(0) << false << "🔔 00:00";
+        QTest::newRow("59") << qint64(59) << false << "🔔 00:59";
+        QTest::newRow("1500") << qint64(1500) << false << "🔔 25:00";
+        QTest::newRow("3600, no hours") << qint64(3600) << false << "🔔 60:00";
+        QTest::newRow("10800") << qint64(10800) << false << "🔔 180:00";
+        QTest::newRow("do-not-disturb") << qint64(1500) << true << "🔕 免打扰";
+    }
+    void title() {
+        QFETCH(qint64, remaining);
+        QFETCH(bool, dnd);
+        QFETCH(QString, title);
+        QCOMPARE(StatusBarController::statusTitle(remaining, dnd), title);
+    }
+
+    void iconIsPushedOnlyWhenItChanges() {
+        Fixture f;
+        QCOMPARE(f.bar->title(), QStringLiteral("🔔 45:00"));
+        QCOMPARE(f.bar->statusItem()->toolTip(), QStringLiteral("🔔 45:00"));
+        f.run(5);  // 44:55: minutes changed once
+        const int pushes = f.bar->iconPushes();
+        f.run(20);  // 44:35, same minute and ring step
+        QCOMPARE(f.bar->iconPushes(), pushes);
+        QCOMPARE(f.bar->statusItem()->toolTip(), QStringLiteral("🔔 44:35"));
+        f.run(60);
+        QVERIFY(f.bar->iconPushes() > pushes);
+    }
+
+    void menuItems_data() {
+        QTest::addColumn<bool>("paired");
+        QTest::addColumn<int>("pending");
+        QTest::addColumn<QString>("pairingLine");
+        QTest::newRow("not paired") << false << 0 << "🔗 连接小程序…";
+        QTest::newRow("paired, nothing pending") << true << 0 << "🔗 已连接小程序";
+        QTest::newRow("paired, 12 pending") << true << 12 << "🔗 已连接 · 待同步 12";
+    }
+    void menuItems() {
+        QFETCH(bool, paired);
+        QFETCH(int, pending);
+        QFETCH(QString, pairingLine);
+        Fixture f(paired, pending);
+        f.rebuildMenu();
+        QCOMPARE(texts(f.bar->menu()),
+                 QStringList({"距下次提醒: 45:00", "---", "⏸ 暂停提醒", "🔄 立即重置",
+                              "🖥️ 隐藏悬浮窗", "🔕 免打扰设置", pairingLine, "⏰ 提醒间隔",
+                              "---", "▣ 显示小窗", "ℹ️ 关于软件", "退出"}));
+        QVERIFY(!f.bar->menu()->actions().first()->isEnabled());
+        const QMenu* intervals = actionNamed(f.bar->menu(), QStringLiteral("⏰ 提醒间隔"))->menu();
+        QVERIFY(intervals);
+        QCOMPARE(texts(intervals), QStringList({"15 分钟", "30 分钟", "45 分钟", "1 小时",
+                                                "1.5 小时", "2 小时", "3 小时"}));
+        for (const QAction* item : intervals->actions()) {
+            QVERIFY(!item->isCheckable());
+        }
+        QCOMPARE(actionNamed(f.bar->menu(), QStringLiteral("退出"))->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+Q")));
+    }
+
+    void menuReflectsState() {
+        Fixture f;
+        f.timer->toggle();
+        f.timer->setShowFloatingWindow(false);
+        const LocalCalendarFields now = f.clock.localFields();
+        f.timer->addDNDPeriod(DNDPeriod(now.hour, 0, now.hour + 1, 0));
+        f.rebuildMenu();
+        const QStringList items = texts(f.bar->menu());
+        QVERIFY(items.contains(QStringLiteral("▶ 恢复提醒")));
+        QVERIFY(items.contains(QStringLiteral("🖥️ 显示悬浮窗")));
+        QVERIFY(items.contains(QStringLiteral("🔕 免打扰中…")));
+        QCOMPARE(f.bar->title(), QStringLiteral("🔕 免打扰"));
+    }
+
+    void menuActions() {
+        Fixture f;
+        f.rebuildMenu();
+        // The first line follows the countdown while the menu is open.
+        f.run(3);
+        QCOMPARE(f.bar->menu()->actions().first()->text(), QStringLiteral("距下次提醒: 44:57"));
+
+        actionNamed(f.bar->menu(), QStringLiteral("30 分钟"))->trigger();
+        QCOMPARE(f.timer->intervalMinutes(), 30);
+        QCOMPARE(Preferences(f.preferences->filePath()).integer(PrefKeys::reminderInterval),
+                 std::optional<qint64>(30));
+
+        f.timer->sendReminderNow();
+        QCoreApplication::processEvents();
+        QVERIFY(f.timer->isRestPhase());
+        f.rebuildMenu();
+        actionNamed(f.bar->menu(), QStringLiteral("🔄 立即重置"))->trigger();
+        QVERIFY(!f.timer->isRestPhase());
+        QCOMPARE(f.timer->remainingSeconds(), 1800);
+        QVERIFY(f.timer->isRunning());
+
+        actionNamed(f.bar->menu(), QStringLiteral("⏸ 暂停提醒"))->trigger();
+        QVERIFY(!f.timer->isRunning());
+
+        actionNamed(f.bar->menu(), QStringLiteral("🖥️ 隐藏悬浮窗"))->trigger();
+        QVERIFY(!f.timer->showFloatingWindow());
+
+        actionNamed(f.bar->menu(), QStringLiteral("退出"))->trigger();
+        QCOMPARE(f.quits, 1);
+    }
+
+    void aboutDialog() {
+        QVERIFY(StatusBarController::aboutText().startsWith(QStringLiteral("版本 ")));
+        QCOMPARE(StatusBarController::aboutText().split(QLatin1Char('\n')).size(), 13);
+        QVERIFY(!StatusBarController::aboutText().endsWith(QLatin1Char('\n')));
+        Fixture f;
+        f.bar->showAbout();
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("沃贝"));
+        QCOMPARE(box->informativeText(), StatusBarController::aboutText());
+        QCOMPARE(box->buttons().first()->text(), QStringLiteral("好的"));
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        Screenshots::save(box->grab().toImage(), QStringLiteral("about-dialog"));
+        box->buttons().first()->click();
+    }
+
+    // Through the real tray host: right click opens the menu, left clicks
+    // open and close the panel.
+    void clicksOnTheTrayIcon() {
+        if (!trayHostPresent()) {
+            QSKIP("needs a tray host (run inside scripts/with-desktop)");
+        }
+        Fixture f;
+        QTRY_VERIFY(f.trayRect().isValid() && !f.trayRect().isEmpty());
+        QTest::qWait(300);
+        Screenshots::saveScreen(QStringLiteral("tray-area"));
+
+        clickAt(f.trayRect().center(), 3);
+        QTRY_VERIFY(f.bar->menu()->isVisible());
+        QCOMPARE(texts(f.bar->menu()).first(), QStringLiteral("距下次提醒: 45:00"));
+        QTest::qWait(300);
+        Screenshots::saveScreen(QStringLiteral("tray-menu-open"));
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY(!f.bar->menu()->isVisible());
+
+        clickAt(f.trayRect().center(), 1);
+        QTRY_VERIFY(f.bar->popover()->isVisible());
+        QTRY_VERIFY(f.bar->popover()->isActive());
+        const QRect panel = f.bar->popover()->geometry();
+        const QRect screen = f.bar->popover()->screen()->geometry();
+        QVERIFY(screen.contains(panel));
+        QVERIFY(panel.top() >= f.trayRect().bottom());  // under the icon at the top edge
+        QTest::qWait(700);                              // the entrance animation
+        Screenshots::saveScreen(QStringLiteral("panel-work-phase-screen"));
+        clickAt(f.trayRect().center(), 1);
+        QTRY_VERIFY(!f.bar->popover()->isVisible());
+        QTest::qWait(500);
+        // After the panel closed, a left click opens it again (not the menu).
+        clickAt(f.trayRect().center(), 1);
+        QTRY_VERIFY(f.bar->popover()->isVisible());
+        QVERIFY(!f.bar->menu()->isVisible());
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY(!f.bar->popover()->isVisible());
+    }
+
+    void sliderChangesTheEngineOnceAtRelease_data() {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<double>("releaseAt");  // fraction of the track width, mid-step
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("interval, a third") << "intervalSlider" << 60.0 / 179 << qint64(61);
+        QTest::newRow("interval, far left") << "intervalSlider" << -0.2 << qint64(1);
+        QTest::newRow("interval, beyond the right") << "intervalSlider" << 1.05 << qint64(180);
+        QTest::newRow("rest, middle") << "restSlider" << 15.0 / 29 << qint64(16);
+        QTest::newRow("rest, far right") << "restSlider" << 1.0 << qint64(30);
+    }
+    void sliderChangesTheEngineOnceAtRelease() {
+        QFETCH(QString, slider);
+        QFETCH(double, releaseAt);
+        QFETCH(qint64, expected);
+        Fixture f;
+        PopoverWindow* panel = f.bar->popover();
+        panel->openAt(QRect(600, 0, 24, 24));
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QQuickItem* sliderItem = findNamed(panel->rootObject(), slider);
+        QVERIFY(sliderItem);
+        QQuickItem* track = findNamed(sliderItem, QStringLiteral("sliderTrack"));
+        QQuickItem* value = findNamed(sliderItem, QStringLiteral("sliderValue"));
+        QVERIFY(track && value);
+        const bool interval = slider == QLatin1String("intervalSlider");
+        QSignalSpy changes(f.timer.get(), interval ? &TimerManager::intervalMinutesChanged
+                                                   : &TimerManager::restMinutesChanged);
+        const auto at = [&](double fraction) {
+            return track->mapToScene(QPointF(track->width() * fraction, track->height() / 2))
+                .toPoint();
+        };
+        QTest::mousePress(panel, Qt::LeftButton, {}, at(0.1));
+        for (double x = 0.1; x <= 0.9; x += 0.2) {
+            QTest::mouseMove(panel, at(x));
+        }
+        QTest::mouseMove(panel, at(releaseAt));
+        QCOMPARE(changes.size(), 0);  // nothing yet while dragging
+        QCOMPARE(value->property("text").toString(),
+                 QString::number(expected) + QStringLiteral(" 分钟"));
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, at(releaseAt));
+        QCOMPARE(changes.size(), expected == (interval ? 45 : 5) ? 0 : 1);
+        QCOMPARE(interval ? f.timer->intervalMinutes() : f.timer->restMinutes(), expected);
+        panel->dismiss();
+    }
+
+    void panelShowsPhaseAndNotice() {
+        Fixture f;
+        PopoverWindow* panel = f.bar->popover();
+        panel->openAt(QRect(600, 0, 24, 24));
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QQuickItem* root = panel->rootObject();
+        QTest::qWait(700);
+        QCOMPARE(findNamed(root, QStringLiteral("phaseChip"))->property("text").toString(),
+                 QStringLiteral("久坐中"));
+        QVERIFY(!findNamed(root, QStringLiteral("dndNotice"))->isVisible());
+        Screenshots::save(panel->grabWindow(), QStringLiteral("panel-work-phase"));
+
+        // "现在提醒": the popup comes up and the rest phase starts.
+        QQuickItem* remind = findNamed(root, QStringLiteral("remindNowButton"));
+        QTest::mouseClick(
+            panel, Qt::LeftButton, {},
+            remind->mapToScene(QPointF(remind->width() / 2, remind->height() / 2)).toPoint());
+        QTRY_VERIFY(f.timer->isRestPhase());
+        QTRY_VERIFY(ReminderWindowController::shared() != nullptr);
+        QCOMPARE(findNamed(root, QStringLiteral("phaseChip"))->property("text").toString(),
+                 QStringLiteral("休息中"));
+        QCOMPARE(findNamed(root, QStringLiteral("countdown"))->property("text").toString(),
+                 QStringLiteral("05:00"));
+        ReminderWindowController::shared()->dismiss();
+        panel->openAt(QRect(600, 0, 24, 24));
+        QTest::qWait(1200);
+        Screenshots::save(panel->grabWindow(), QStringLiteral("panel-rest-phase"));
+
+        const LocalCalendarFields now = f.clock.localFields();
+        f.timer->addDNDPeriod(DNDPeriod(now.hour, 0, now.hour + 1, 0));
+        QTRY_VERIFY(findNamed(root, QStringLiteral("dndNotice"))->isVisible());
+        QCOMPARE(findNamed(root, QStringLiteral("pauseButton"))->property("text").toString(),
+                 QStringLiteral("继续提醒"));
+        QTest::qWait(300);
+        Screenshots::save(panel->grabWindow(), QStringLiteral("panel-do-not-disturb"));
+        f.timer->removeDNDPeriod({0});
+        QTRY_VERIFY(!findNamed(root, QStringLiteral("dndNotice"))->isVisible());
+
+        // The switch writes the setting.
+        QQuickItem* toggle = findNamed(root, QStringLiteral("toggleCapsule"));
+        QTest::mouseClick(
+            panel, Qt::LeftButton, {},
+            toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint());
+        QVERIFY(!f.timer->showFloatingWindow());
+        panel->dismiss();
+    }
+};
+
+int main(int argc, char* argv[]) {
+    QuickSetup::useSoftwareRendering();
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    StatusBarTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_statusbar.moc"

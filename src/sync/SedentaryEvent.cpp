@@ -43,26 +43,9 @@ std::optional<SedentaryEvent> SedentaryEvent::fromJson(const QJsonObject& object
 }
 
 QByteArray SedentaryEvent::encodeList(const QList<SedentaryEvent>& events) {
-    QJsonArray array;
-    for (const SedentaryEvent& event : events) {
-        array.append(event.toJson());
-    }
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return encodeJsonArray(events);
 }
 
 std::optional<QList<SedentaryEvent>> SedentaryEvent::decodeList(const QByteArray& bytes) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        return std::nullopt;
-    }
-    QList<SedentaryEvent> events;
-    for (const QJsonValue& item : document.array()) {
-        auto event = item.isObject() ? fromJson(item.toObject()) : std::nullopt;
-        if (!event) {
-            return std::nullopt;
-        }
-        events.append(*event);
-    }
-    return events;
+    return decodeJsonArray<SedentaryEvent>(bytes, &SedentaryEvent::fromJson);
 }

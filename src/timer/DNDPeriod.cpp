@@ -148,29 +148,9 @@ std::optional<DNDPeriod> DNDPeriod::fromJson(const QJsonObject& object) {
 }
 
 QByteArray DNDPeriod::encodeList(const QList<DNDPeriod>& periods) {
-    QJsonArray array;
-    for (const DNDPeriod& period : periods) {
-        array.append(period.toJson());
-    }
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return encodeJsonArray(periods);
 }
 
 std::optional<QList<DNDPeriod>> DNDPeriod::decodeList(const QByteArray& bytes) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        return std::nullopt;
-    }
-    QList<DNDPeriod> periods;
-    for (const QJsonValue& item : document.array()) {
-        if (!item.isObject()) {
-            return std::nullopt;
-        }
-        auto period = fromJson(item.toObject());
-        if (!period) {
-            return std::nullopt;
-        }
-        periods.append(*period);
-    }
-    return periods;
+    return decodeJsonArray<DNDPeriod>(bytes, &DNDPeriod::fromJson);
 }

@@ -60,13 +60,13 @@ void StatusBarController::setup() {
     statusItem_->setContextMenu(menu_);
     connect(statusItem_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
+                // A double click's second half is ignored: people who
+                // double-click tray icons get an open panel, not one that
+                // opens and closes again at once.
                 if (reason == QSystemTrayIcon::Trigger) {
                     togglePopover();
                 }
             });
-
-    popover_ = new PopoverWindow(timerManager_);
-    connect(popover_, &PopoverWindow::remindNowRequested, this, &StatusBarController::remindNow);
 
     timerManager_.startTimer();
 
@@ -179,10 +179,19 @@ void StatusBarController::rebuildMenu() {
     quitItem->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
 }
 
-void StatusBarController::togglePopover() {
+PopoverWindow* StatusBarController::popover() {
+    // Made on first use and kept: a Qt Quick scene costs about 19 MiB, which
+    // a program that mostly sits in the tray need not carry from the start.
     if (!popover_) {
-        return;
+        popover_ = new PopoverWindow(timerManager_);
+        connect(popover_, &PopoverWindow::remindNowRequested, this,
+                &StatusBarController::remindNow);
     }
+    return popover_;
+}
+
+void StatusBarController::togglePopover() {
+    popover();
     if (popover_->isVisible()) {
         popover_->dismiss();
         return;
@@ -194,9 +203,7 @@ void StatusBarController::togglePopover() {
 }
 
 void StatusBarController::showPanelWindow() {
-    if (popover_) {
-        popover_->openAsWindow();
-    }
+    popover()->openAsWindow();
 }
 
 void StatusBarController::toggleTimer() {

@@ -24,7 +24,7 @@ public:
     StatusBarController(TimerManager& timerManager, SyncService* sync, QObject* parent = nullptr);
     ~StatusBarController() override;
 
-    // Builds the tray icon and the panel and (re)starts the countdown.
+    // Builds the tray icon and (re)starts the countdown.
     void setup();
 
     // The countdown title: "🔔 mm:ss" with minutes uncapped, or "🔕 免打扰".
@@ -33,7 +33,8 @@ public:
 
     QSystemTrayIcon* statusItem() const { return statusItem_; }
     QMenu* menu() const { return menu_; }
-    PopoverWindow* popover() const { return popover_; }
+    // The panel, made on first use.
+    PopoverWindow* popover();
     QString title() const { return title_; }
     int iconPushes() const { return iconPushes_; }
 

@@ -2,6 +2,8 @@
 #include <QDBusConnectionInterface>
 #include <QtTest>
 
+#include "QuickTestMain.h"
+
 #include "FakeClock.h"
 #include "ManualTimerSources.h"
 #include "RecordingAlertPresenter.h"
@@ -56,11 +58,5 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[]) {
-    QuickSetup::useSoftwareRendering();
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    ReminderWiringTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORBEL_QUICK_TEST_MAIN(ReminderWiringTest)
 #include "tst_reminderwiring.moc"

@@ -1,7 +1,6 @@
 #include <QtTest>
 
-#include "FakeClock.h"
-#include "MemorySecretStore.h"
+#include "SyncFixture.h"
 #include "platform/AppInfo.h"
 #include "platform/Preferences.h"
 #include "sync/NetworkWorker.h"
@@ -12,18 +11,7 @@
 class SyncStatusTest : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        QTemporaryDir dir;
-        Preferences preferences{dir.filePath(QStringLiteral("vorbel.ini"))};
-        MemorySecretStore secrets;
-        NetworkWorker network;
-        FakeClock clock;
-        std::unique_ptr<SyncService> service;
-        SyncService& start() {
-            service = std::make_unique<SyncService>(preferences, secrets, network, clock);
-            return *service;
-        }
-    };
+    using Fixture = SyncFixture;
 
 private slots:
     void errorDescriptions_data() {

@@ -1,9 +1,7 @@
 #include <QTcpServer>
 #include <QtTest>
 
-#include "FakeClock.h"
-#include "MemorySecretStore.h"
-#include "TestCompanion.h"
+#include "SyncFixture.h"
 #include "platform/Preferences.h"
 #include "sync/NetworkWorker.h"
 #include "sync/SyncService.h"
@@ -14,14 +12,7 @@ class UnpairTest : public QObject {
 
     TestCompanion companion;
 
-    struct Fixture {
-        QTemporaryDir dir;
-        Preferences preferences{dir.filePath(QStringLiteral("vorbel.ini"))};
-        MemorySecretStore secrets;
-        NetworkWorker network;
-        FakeClock clock;
-        std::unique_ptr<SyncService> service;
-
+    struct Fixture : SyncFixture {
         void pair(const QString& host, std::optional<QString> token = QStringLiteral("tok-1")) {
             preferences.setString(PrefKeys::syncHost, host);
             preferences.setString(PrefKeys::syncHostHint, host);
@@ -31,7 +22,7 @@ class UnpairTest : public QObject {
                 PrefKeys::syncPendingEvents,
                 R"([{"clientId":"A","startAt":1,"endAt":2,"type":"sedentary","date":"2026-01-01","source":"mac"}])");
             secrets.secret = token;
-            service = std::make_unique<SyncService>(preferences, secrets, network, clock);
+            start();
         }
         bool allForgotten() const {
             const Preferences again(preferences.filePath());

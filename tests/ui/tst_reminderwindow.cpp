@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "QuickTestMain.h"
+
 #include "Screenshots.h"
 #include "reminder/NotificationManager.h"
 #include "ui/QuickSetup.h"
@@ -230,11 +232,5 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[]) {
-    QuickSetup::useSoftwareRendering();
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    ReminderWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORBEL_QUICK_TEST_MAIN(ReminderWindowTest)
 #include "tst_reminderwindow.moc"

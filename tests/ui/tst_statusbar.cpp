@@ -6,6 +6,8 @@
 #include <QSystemTrayIcon>
 #include <QtTest>
 
+#include "QuickTestMain.h"
+
 #include "FakeClock.h"
 #include "ManualTimerSources.h"
 #include "RecordingCollaborators.h"
@@ -282,8 +284,8 @@ private slots:
         const QRect screen = f.bar->popover()->screen()->geometry();
         QVERIFY(screen.contains(panel));
         QVERIFY(panel.top() >= f.trayRect().bottom());  // under the icon at the top edge
-        QTest::qWait(700);                              // the entrance animation
-        Screenshots::saveScreen(QStringLiteral("panel-work-phase-screen"));
+        // A separate click, not the second half of a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 150);
         clickAt(f.trayRect().center(), 1);
         QTRY_VERIFY(!f.bar->popover()->isVisible());
         QTest::qWait(500);
@@ -291,8 +293,21 @@ private slots:
         clickAt(f.trayRect().center(), 1);
         QTRY_VERIFY(f.bar->popover()->isVisible());
         QVERIFY(!f.bar->menu()->isVisible());
+        QTest::qWait(700);  // the entrance animation
+        Screenshots::saveScreen(QStringLiteral("panel-work-phase-screen"));
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY(!f.bar->popover()->isVisible());
+
+        // A double click opens the panel and leaves it open.
+        QTest::qWait(QApplication::doubleClickInterval() + 150);
+        xdotool({QStringLiteral("mousemove"), QString::number(f.trayRect().center().x()),
+                 QString::number(f.trayRect().center().y()), QStringLiteral("click"),
+                 QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                 QStringLiteral("80"), QStringLiteral("1")});
+        QTRY_VERIFY(f.bar->popover()->isVisible());
+        QTest::qWait(QApplication::doubleClickInterval() + 150);
+        QVERIFY(f.bar->popover()->isVisible());
+        f.bar->popover()->dismiss();
     }
 
     void sliderChangesTheEngineOnceAtRelease_data() {
@@ -387,11 +402,5 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[]) {
-    QuickSetup::useSoftwareRendering();
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    StatusBarTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VORBEL_QUICK_TEST_MAIN(StatusBarTest)
 #include "tst_statusbar.moc"

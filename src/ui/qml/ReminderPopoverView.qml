@@ -20,6 +20,9 @@ Rectangle {
     width: 340
     height: 500
     focus: true
+    // A frameless window needs its own edge against any desktop.
+    border.width: 1
+    border.color: Theme.trackBackground
     Keys.onEscapePressed: root.closeRequested()
 
     gradient: Gradient {

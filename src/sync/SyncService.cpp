@@ -76,15 +76,17 @@ bool startsWithControl(const QString& grapheme) {
 }  // namespace
 
 SyncService& SyncService::shared() {
+    // Lives until the process ends and is never torn down: its network thread
+    // must not be joined by static destructors after the application is gone.
     static SyncService* instance = [] {
-        static SystemClock clock;
-        static Preferences preferences;
-        static DesktopSecretStore secrets(
+        auto* clock = new SystemClock;
+        auto* preferences = new Preferences;
+        auto* secrets = new DesktopSecretStore(
             QString::fromLatin1(keychainService), QString::fromLatin1(keychainAccount),
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                 QStringLiteral("/vorbel/device-token"));
-        static NetworkWorker network;
-        return new SyncService(preferences, secrets, network, clock);
+        auto* network = new NetworkWorker;
+        return new SyncService(*preferences, *secrets, *network, *clock);
     }();
     return *instance;
 }

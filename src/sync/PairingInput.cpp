@@ -22,16 +22,22 @@ bool isWhitespace(char32_t c) {
     return QChar::isSpace(c) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-QString withoutWhitespace(const QString& text) {
-    QString result;
-    result.reserve(text.size());
+// The code points of `text` that `keep` accepts, as one string.
+template <typename Keep>
+QString filtered(const QString& text, Keep keep) {
     const QList<uint> points = text.toUcs4();
+    QList<char32_t> kept;
+    kept.reserve(points.size());
     for (uint point : points) {
-        if (!isWhitespace(point)) {
-            result.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&point), 1));
+        if (keep(char32_t(point))) {
+            kept.append(char32_t(point));
         }
     }
-    return result;
+    return QString::fromUcs4(kept.constData(), kept.size());
+}
+
+QString withoutWhitespace(const QString& text) {
+    return filtered(text, [](char32_t c) { return !isWhitespace(c); });
 }
 
 QString trimmedWhitespace(const QString& text) {
@@ -49,14 +55,8 @@ QString trimmedWhitespace(const QString& text) {
 }
 
 QString decimalDigitsOf(const QString& text) {
-    QString digits;
-    const QList<uint> points = text.toUcs4();
-    for (uint point : points) {
-        if (QChar::category(point) == QChar::Number_DecimalDigit) {
-            digits.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&point), 1));
-        }
-    }
-    return digits;
+    return filtered(text,
+                    [](char32_t c) { return QChar::category(c) == QChar::Number_DecimalDigit; });
 }
 
 }  // namespace

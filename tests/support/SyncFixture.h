@@ -11,6 +11,12 @@
 #include "sync/NetworkWorker.h"
 #include "sync/SyncService.h"
 
+// Makes this process trust the test companion's certificate. Set before the
+// first request of a NetworkWorker, which reads it once.
+inline void trustTestCompanion(const TestCompanion& companion) {
+    qputenv("SSL_CERT_FILE", companion.certificatePath().toLocal8Bit());
+}
+
 // A SyncService with its own settings file, an in-memory token store and a
 // network worker, for tests against a TestCompanion.
 struct SyncFixture {

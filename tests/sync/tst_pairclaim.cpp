@@ -33,7 +33,7 @@ class PairClaimTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(companion.isUp());
-        qputenv("SSL_CERT_FILE", companion.certificatePath().toLocal8Bit());
+        trustTestCompanion(companion);
         qputenv("VorbelDefaultPairingHost", ("https://" + companion.host() + "/").toUtf8());
     }
     void init() { companion.clearRequests(); }

@@ -47,7 +47,7 @@ class UnpairTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(companion.isUp());
-        qputenv("SSL_CERT_FILE", companion.certificatePath().toLocal8Bit());
+        trustTestCompanion(companion);
     }
     void init() { companion.clearRequests(); }
 

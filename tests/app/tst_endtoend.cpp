@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QJsonArray>
 #include <QtTest>
 
 #include "TestCompanion.h"
@@ -64,6 +65,26 @@ class EndToEndTest : public QObject {
             secrets().remove();
         }
     };
+
+    // Reminder notifications the session's dunst has received so far.
+    static int reminderNotifications() {
+        QProcess::execute(QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
+        QProcess history;
+        history.start(QStringLiteral("dunstctl"), {QStringLiteral("history")});
+        history.waitForFinished(5000);
+        const QJsonArray items = QJsonDocument::fromJson(history.readAllStandardOutput())
+                                     .object()
+                                     .value(QStringLiteral("data"))
+                                     .toArray()
+                                     .at(0)
+                                     .toArray();
+        int count = 0;
+        for (const QJsonValue& item : items) {
+            count += item.toObject()["summary"].toObject()["data"].toString() ==
+                     QStringLiteral("🪑 沃贝");
+        }
+        return count;
+    }
 
     static std::vector<QJsonObject> offlineReports(const std::vector<TestCompanion::Request>& all) {
         std::vector<QJsonObject> found;
@@ -143,6 +164,7 @@ private slots:
 
     // Heartbeat, then the end of the first work phase uploads its sitting period.
     void workPhaseReachesTheCompanion() {
+        const int notificationsBefore = reminderNotifications();
         Run run;
         run.pairWith(companion.host());
         run.start(companion.certificatePath(), true);
@@ -168,6 +190,15 @@ private slots:
             sawRest = sawRest || r.json().value(QStringLiteral("isRestPhase")).toBool();
         }
         QVERIFY(sawRest);
+        // The user saw it: the reminder popup is up and the notification server
+        // holds the notification.
+        QProcess popup;
+        popup.start(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), QStringLiteral("沃贝")});
+        QVERIFY(popup.waitForFinished(5000));
+        QVERIFY(!popup.readAllStandardOutput().trimmed().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(reminderNotifications() > notificationsBefore, 10000);
         // Accepted, so it leaves the stored queue.
         QTRY_COMPARE_WITH_TIMEOUT(
             SedentaryEvent::decodeList(

@@ -112,6 +112,10 @@ private slots:
         const QList<SedentaryEvent> queued = f.storedQueue();
         for (int batch = 0; batch < 3; ++batch) {
             QVERIFY(flushOnce(f, size_t(batch)));
+            if (batch < 2) {
+                // The next batch follows one second after each answer.
+                QCOMPARE(service.pendingFlushDelayMs(), std::optional<int>(1000));
+            }
         }
         const auto requests = companion.requests(QStringLiteral("/httpReport"));
         QCOMPARE(requests.size(), size_t(3));

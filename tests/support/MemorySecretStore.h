@@ -7,7 +7,6 @@ class MemorySecretStore final : public SecretStore {
 public:
     std::optional<QString> secret;
     int loads = 0;
-    int removes = 0;
 
     std::optional<QString> load() override {
         ++loads;
@@ -18,7 +17,6 @@ public:
         return true;
     }
     void remove() override {
-        ++removes;
         secret.reset();
     }
 };

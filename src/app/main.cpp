@@ -1,12 +1,16 @@
 #include <QApplication>
+#include <QStandardPaths>
 
 #include "app/AppDelegate.h"
 #include "app/DesktopReminderDelivery.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Preferences.h"
+#include "platform/SecretStore.h"
 #include "platform/SingleInstance.h"
 #include "reminder/NotificationManager.h"
+#include "sync/NetworkWorker.h"
+#include "sync/PairingStore.h"
 #include "sync/SyncService.h"
 #include "timer/TimerSources.h"
 #include "ui/QuickSetup.h"
@@ -28,12 +32,21 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    // The long-lived services, each made once and handed to whoever needs
+    // it. Declared after the application object, so they are gone (the
+    // network thread joined) before it is.
     SystemClock clock;
     Preferences preferences;
+    DesktopSecretStore secrets(
+        QString::fromLatin1(PairingStore::keychainService),
+        QString::fromLatin1(PairingStore::keychainAccount),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/vorbel/device-token"));
+    NetworkWorker network;
+    SyncService sync(preferences, secrets, network, clock);
     ReminderAlertDialog alertDialog;
     NotificationManager::shared().setPresenter(&alertDialog);
     DesktopReminderDelivery reminders;
-    SyncService& sync = SyncService::shared();
     AppDelegate delegate({clock, preferences, reminders, sync,
                           [] { return std::make_unique<ThreadedTimerSources>(); }, true, &sync});
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,

@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include <time.h>
+
 #include <limits>
 
 LocalCalendarFields Clock::localFields() const {
@@ -20,6 +22,13 @@ QDateTime SystemClock::now() const {
 // picked up at the next reading.
 QTimeZone SystemClock::timeZone() const {
     return QTimeZone::systemTimeZone();
+}
+
+qint64 SystemClock::monotonicMs() const {
+    // CLOCK_MONOTONIC does not count time suspended (CLOCK_BOOTTIME would).
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 qint64 minutesToSeconds(qint64 minutes) {

@@ -19,6 +19,9 @@ public:
     virtual QDateTime now() const = 0;
     // The user's current time zone.
     virtual QTimeZone timeZone() const = 0;
+    // Milliseconds on a clock that only moves forward and stands still while
+    // the computer sleeps; differences of it are time the user was here.
+    virtual qint64 monotonicMs() const = 0;
 
     LocalCalendarFields localFields() const;
 };
@@ -27,6 +30,7 @@ class SystemClock final : public Clock {
 public:
     QDateTime now() const override;
     QTimeZone timeZone() const override;
+    qint64 monotonicMs() const override;
 };
 
 // Whole-minute lengths turned into seconds without signed overflow: stored

@@ -7,9 +7,64 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
+#include <QRegularExpression>
+#include <QSet>
+
 #include "platform/Console.h"
 
 namespace {
+
+QString asideName(const QString& filePath) {
+    return filePath + QStringLiteral(".unreadable-") +
+           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+// The distinct keys the raw file names, section-qualified as QSettings
+// reports them. Qt's reader stops taking keys after an unbalanced quote
+// without saying so; comparing with what it read shows that.
+qsizetype rawKeyCount(const QByteArray& bytes) {
+    QSet<QByteArray> keys;
+    QByteArray section;
+    for (QByteArray line : bytes.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) {
+            continue;
+        }
+        if (line.startsWith('[')) {
+            const qsizetype end = line.indexOf(']');
+            section = end > 1 ? line.mid(1, end - 1) : QByteArray();
+            if (section.compare("General", Qt::CaseInsensitive) == 0) {
+                section.clear();
+            }
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0) {
+            continue;
+        }
+        const QByteArray key = line.left(equals).trimmed();
+        keys.insert(section.isEmpty() ? key : section + '/' + key);
+    }
+    return keys.size();
+}
+
+// QSaveFile's temporary copies are "<name>.XXXXXX"; one is left behind only
+// when the process died between writing and renaming it. Only one copy of
+// the program runs, so none of them is being written now.
+void removeOrphanedTemporaries(const QFileInfo& file) {
+    const QRegularExpression pattern(QStringLiteral("^") +
+                                     QRegularExpression::escape(file.fileName()) +
+                                     QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDir folder = file.absoluteDir();
+    for (const QString& name : folder.entryList({file.fileName() + QStringLiteral(".??????")},
+                                                QDir::Files | QDir::Hidden | QDir::System)) {
+        if (pattern.match(name).hasMatch()) {
+            QFile::remove(folder.filePath(name));
+        }
+    }
+}
 
 bool isIntegral(const QVariant& value) {
     switch (value.typeId()) {
@@ -29,17 +84,69 @@ bool isIntegral(const QVariant& value) {
 
 }  // namespace
 
-Preferences::Preferences(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
-    // A file QSettings cannot parse is set aside before the first write would
-    // replace it with only the part that did parse.
-    if (settings_->status() == QSettings::FormatError) {
-        const QString aside =
-            filePath + QStringLiteral(".unreadable-") +
-            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
-        if (QFile::copy(filePath, aside)) {
-            consoleLine(QStringLiteral("设置文件无法解析，已备份到 %1").arg(aside));
+Preferences::Preferences(const QString& filePath) {
+    prepareFile(filePath);
+    settings_ = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+    checkReadWhole(filePath);
+}
+
+void Preferences::prepareFile(const QString& filePath) {
+    const QFileInfo info(filePath);
+    // The folder holds the account, the queue and maybe the token file:
+    // nobody else has any business in it.
+    if (QDir().mkpath(info.absolutePath())) {
+        ::chmod(QFile::encodeName(info.absolutePath()).constData(), S_IRWXU);
+    }
+    removeOrphanedTemporaries(info);
+    if (!info.exists() && !info.isSymLink()) {
+        // Created private up front: later saves keep the permissions of the
+        // file they replace.
+        QFile created(filePath);
+        if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            created.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         }
+        return;
+    }
+    // Something that is not a plain readable file (a FIFO, a folder, a file
+    // we may not read) would hang or fail the read, and the first save would
+    // then replace it with only the new keys. Move it out of the way intact.
+    QFile probe(filePath);
+    if (!info.isFile() || !probe.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        const QString aside = asideName(filePath);
+        if (QFile::rename(filePath, aside)) {
+            consoleLine(QStringLiteral("设置文件无法读取，已移到 %1").arg(aside));
+        } else {
+            consoleLine(QStringLiteral("设置文件无法读取：%1").arg(filePath));
+        }
+        return;
+    }
+    probe.close();
+    if ((info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                               QFile::WriteOther)) != 0) {
+        QFile::setPermissions(filePath, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+void Preferences::checkReadWhole(const QString& filePath) {
+    // A file QSettings cannot parse, or of which it silently dropped keys, is
+    // copied aside before the first write would replace it with only the
+    // part that did parse.
+    bool whole = settings_->status() != QSettings::FormatError;
+    if (whole) {
+        QFile raw(filePath);
+        if (raw.open(QIODevice::ReadOnly)) {
+            whole = rawKeyCount(raw.readAll()) <= settings_->allKeys().size();
+        }
+    }
+    if (whole) {
+        return;
+    }
+    const QString aside = asideName(filePath);
+    if (QFile::copy(filePath, aside)) {
+        QFile::setPermissions(aside, QFile::ReadOwner | QFile::WriteOwner);
+        consoleLine(QStringLiteral("设置文件无法完整解析，已备份到 %1").arg(aside));
+    } else {
+        consoleLine(QStringLiteral("设置文件无法完整解析，备份也未成功：%1").arg(filePath));
     }
 }
 

@@ -24,7 +24,8 @@ inline constexpr char syncLegacyEnvIdHint[] = "sync.envIdHint";
 inline constexpr char syncPendingEvents[] = "sync.pendingEvents";
 }  // namespace PrefKeys
 
-// The per-user preferences store: an INI file under the XDG config folder.
+// The per-user preferences store: an INI file under the XDG config folder,
+// private to the user (folder 0700, file 0600).
 //
 // Readers answer std::nullopt both for an absent key and for a value that does
 // not parse as the asked type, so a corrupt or foreign file behaves like a
@@ -59,6 +60,8 @@ public:
     bool sync();
 
 private:
+    void prepareFile(const QString& filePath);
+    void checkReadWhole(const QString& filePath);
     void writeThrough();
 
     std::unique_ptr<QSettings> settings_;

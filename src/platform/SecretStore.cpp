@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+
 #include <qt6keychain/keychain.h>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -22,32 +25,29 @@ struct JobOutcome {
     QByteArray data;  // what a read job found
 };
 
-// Runs a keychain job to its end or the time-out. A job that outlives the
-// wait deletes itself when it finally finishes; nothing of ours is touched then.
-JobOutcome runJob(QKeychain::Job* job, int timeoutMs) {
-    job->setAutoDelete(false);
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
+// Starts a keychain job and hands its outcome to `done` once: when it
+// finishes, or as an error when it has not finished within the time-out (a
+// keyring waiting on an unlock prompt nobody answers). The job deletes itself
+// whenever it does finish.
+void startJob(QKeychain::Job* job, int timeoutMs, QObject* context,
+              std::function<void(const JobOutcome&)> done) {
+    auto answered = std::make_shared<bool>(false);
+    auto finish = [answered, done = std::move(done)](const JobOutcome& outcome) {
+        if (!*answered) {
+            *answered = true;
+            done(outcome);
+        }
+    };
+    job->setAutoDelete(true);
+    QObject::connect(job, &QKeychain::Job::finished, context, [finish](QKeychain::Job* finished) {
+        JobOutcome outcome{finished->error(), {}};
+        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished)) {
+            outcome.data = read->binaryData();
+        }
+        finish(outcome);
     });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, context, [finish] { finish(JobOutcome{}); });
     job->start();
-    if (!finished) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (!finished) {
-        QObject::disconnect(job, nullptr, &loop, nullptr);
-        job->setAutoDelete(true);
-        return {};
-    }
-    JobOutcome outcome{job->error(), {}};
-    if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(job)) {
-        outcome.data = read->binaryData();
-    }
-    job->deleteLater();
-    return outcome;
 }
 
 std::optional<QString> strictUtf8(const QByteArray& bytes) {
@@ -68,17 +68,50 @@ DesktopSecretStore::DesktopSecretStore(QString service, QString key, QString fal
       fallbackFilePath_(std::move(fallbackFilePath)),
       timeoutMs_(timeoutMs) {}
 
-std::optional<QString> DesktopSecretStore::load() {
+bool DesktopSecretStore::secretServiceOnBus() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()) {
+        return false;
+    }
+    static const QStringList names{QStringLiteral("org.freedesktop.secrets"),
+                                   QStringLiteral("org.kde.kwalletd6"),
+                                   QStringLiteral("org.kde.kwalletd5"),
+                                   QStringLiteral("org.kde.kwalletd")};
+    const QStringList activatable = bus.interface()->activatableServiceNames().value();
+    for (const QString& name : names) {
+        if (bus.interface()->isServiceRegistered(name).value() || activatable.contains(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void DesktopSecretStore::load(QObject* context,
+                              std::function<void(std::optional<QString>)> done) {
     auto* job = new QKeychain::ReadPasswordJob(service_);
     job->setKey(key_);
-    const JobOutcome outcome = runJob(job, timeoutMs_);
-    if (outcome.error == QKeychain::NoError) {
-        // Bytes that are not valid UTF-8 count as no token at all.
-        return strictUtf8(outcome.data);
-    }
+    startJob(job, timeoutMs_, context, [this, done = std::move(done)](const JobOutcome& outcome) {
+        if (outcome.error == QKeychain::NoError) {
+            // Bytes that are not valid UTF-8 count as no token at all.
+            done(strictUtf8(outcome.data));
+            return;
+        }
+        // Kept there at a time without a keyring, or never anywhere.
+        done(loadFallbackFile());
+    });
+}
+
+std::optional<QString> DesktopSecretStore::loadFallbackFile() const {
     QFile file(fallbackFilePath_);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QFileInfo info(fallbackFilePath_);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
+    }
+    if ((info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                               QFile::WriteOther)) != 0) {
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        consoleLine(QStringLiteral("配对凭据文件可被其他用户读取，已改为仅本用户可读：") +
+                    fallbackFilePath_);
     }
     const QByteArray bytes = file.read(kMaxSecretBytes + 1);
     if (bytes.isEmpty() || bytes.size() > kMaxSecretBytes) {
@@ -87,32 +120,53 @@ std::optional<QString> DesktopSecretStore::load() {
     return strictUtf8(bytes);
 }
 
-bool DesktopSecretStore::save(const QString& secret) {
+void DesktopSecretStore::save(const QString& secret, QObject* context,
+                              std::function<void(SaveResult)> done) {
     auto* job = new QKeychain::WritePasswordJob(service_);
     job->setKey(key_);
     job->setBinaryData(secret.toUtf8());
-    if (runJob(job, timeoutMs_).error == QKeychain::NoError) {
-        // A copy left from a time without a keyring would only go stale.
-        QFile::remove(fallbackFilePath_);
-        return true;
-    }
+    startJob(job, timeoutMs_, context,
+             [this, secret, done = std::move(done)](const JobOutcome& outcome) {
+                 if (outcome.error == QKeychain::NoError) {
+                     // A copy left from a time without a keyring would only go stale.
+                     QFile::remove(fallbackFilePath_);
+                     done(SaveResult::Stored);
+                     return;
+                 }
+                 if (!secretServiceOnBus()) {
+                     done(saveFallbackFile(secret));
+                     return;
+                 }
+                 if (!reportedKeyringFailure_) {
+                     reportedKeyringFailure_ = true;
+                     consoleLine(QStringLiteral(
+                         "系统密钥环暂时无法保存配对凭据（可能未解锁），本次运行先保留在内存中，稍后重试"));
+                 }
+                 done(SaveResult::Failed);
+             });
+}
 
-    QDir().mkpath(QFileInfo(fallbackFilePath_).absolutePath());
+DesktopSecretStore::SaveResult DesktopSecretStore::saveFallbackFile(const QString& secret) {
+    const QString folder = QFileInfo(fallbackFilePath_).absolutePath();
+    if (QDir().mkpath(folder)) {
+        ::chmod(QFile::encodeName(folder).constData(), S_IRWXU);
+    }
     QSaveFile file(fallbackFilePath_);
     if (!file.open(QIODevice::WriteOnly) || ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0 ||
         file.write(secret.toUtf8()) < 0 || !file.commit()) {
         consoleLine(QStringLiteral("未找到可用的系统密钥环，配对凭据也无法保存到 ") +
                     fallbackFilePath_);
-        return false;
+        return SaveResult::Failed;
     }
     consoleLine(QStringLiteral("未找到可用的系统密钥环，配对凭据已保存到仅本用户可读的文件 ") +
                 fallbackFilePath_);
-    return true;
+    return SaveResult::Stored;
 }
 
 void DesktopSecretStore::remove() {
     auto* job = new QKeychain::DeletePasswordJob(service_);
     job->setKey(key_);
-    runJob(job, timeoutMs_);
+    job->setAutoDelete(true);
+    job->start();
     QFile::remove(fallbackFilePath_);
 }

@@ -21,12 +21,7 @@ public:
             manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
             manager_->setAutoDeleteReplies(false);
             tls_ = QSslConfiguration::defaultConfiguration();
-            const QByteArray extraBundle = qgetenv("SSL_CERT_FILE");
-            if (!extraBundle.isEmpty()) {
-                QList<QSslCertificate> cas = tls_.caCertificates();
-                cas += QSslCertificate::fromPath(QString::fromLocal8Bit(extraBundle));
-                tls_.setCaCertificates(cas);
-            }
+            tls_.setCaCertificates(NetworkWorker::trustedCertificates());
             tls_.setPeerVerifyMode(QSslSocket::VerifyPeer);
         }
 
@@ -160,4 +155,15 @@ std::optional<QUrl> NetworkWorker::companionUrl(const QString& host, const QStri
         return std::nullopt;
     }
     return url;
+}
+
+QList<QSslCertificate> NetworkWorker::trustedCertificates() {
+    // The default configuration's list stays empty until Qt loads the system
+    // roots on demand, which an explicit list switches off: ask for them.
+    QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
+    const QByteArray extraBundle = qgetenv("SSL_CERT_FILE");
+    if (!extraBundle.isEmpty()) {
+        trusted += QSslCertificate::fromPath(QString::fromLocal8Bit(extraBundle));
+    }
+    return trusted;
 }

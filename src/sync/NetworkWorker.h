@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QUrl>
 
+class QSslCertificate;
 class QThread;
 class NetworkThreadObject;
 
@@ -50,6 +51,10 @@ public:
     // the URL carry user info, a query or a fragment, or that does not parse
     // strictly, never produces a request.
     static std::optional<QUrl> companionUrl(const QString& host, const QString& path);
+
+    // The certificates a request trusts: the system's, plus the bundle named
+    // by SSL_CERT_FILE when set.
+    static QList<QSslCertificate> trustedCertificates();
 
     // Answers larger than this are cut off and count as a transport error.
     static constexpr qint64 kMaxAnswerBytes = 4 * 1024 * 1024;

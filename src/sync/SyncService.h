@@ -1,23 +1,22 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
 #include <QDateTime>
-#include <QJsonObject>
-#include <QMutex>
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <QTimer>
 
-#include "sync/MacTimerState.h"
+#include "sync/CompanionClient.h"
+#include "sync/EventQueue.h"
+#include "sync/PairingStore.h"
 #include "sync/SedentaryEvent.h"
+#include "sync/StateReporter.h"
 #include "sync/SyncError.h"
+#include "sync/Uploader.h"
 #include "timer/TimerCollaborators.h"
-
-struct HttpResult;
 
 class Clock;
 class NetworkWorker;
@@ -32,16 +31,10 @@ struct PairingResult {
 };
 using PairingOutcome = std::variant<PairingResult, SyncError>;
 
-// What an upload answer means for the queue.
-struct FlushOutcome {
-    QStringList idsToRemove;
-    bool retryWholeBatch = false;
-    QString errorMessage;  // empty: none
-};
-
-// The one object through which the program talks to the companion service.
-// Its published status is written on the main thread only; network I/O runs
-// on the network worker's thread and every answer is handled back here.
+// The one object through which the program talks to the companion service: a
+// front over the pairing store, the event queue, the uploader and the state
+// reporter, holding the status the menu and windows show. Everything here
+// runs on the main thread; the network worker only does the I/O.
 class SyncService : public QObject, public SyncReporter {
     Q_OBJECT
     Q_PROPERTY(bool isPaired READ isPaired NOTIFY isPairedChanged)
@@ -49,11 +42,9 @@ class SyncService : public QObject, public SyncReporter {
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingCountChanged)
     Q_PROPERTY(QDateTime lastSyncAt READ lastSyncAt NOTIFY lastSyncAtChanged)
     Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
+    Q_PROPERTY(bool tokenLoading READ tokenLoading NOTIFY tokenLoadingChanged)
 
 public:
-    static constexpr char keychainService[] = "com.vorbel.sync";
-    static constexpr char keychainAccount[] = "deviceToken";
-
     struct UnpairResult {
         bool success = false;
         QString message;  // for the user, when it failed
@@ -61,11 +52,9 @@ public:
         static UnpairResult failure(QString text) { return {false, std::move(text)}; }
     };
 
-    // The process-wide instance with the real store, keyring and network,
-    // made on first use on the main thread.
-    static SyncService& shared();
-
-    // Loads the stored pairing (migrating legacy keys) at once.
+    // Migrates legacy keys and loads the queue at once; the token loads in
+    // the background (tokenLoading), and the service counts as paired once
+    // it is in. The collaborators must outlive the service.
     SyncService(Preferences& preferences, SecretStore& secrets, NetworkWorker& network,
                 Clock& clock, QObject* parent = nullptr);
     ~SyncService() override;
@@ -76,6 +65,8 @@ public:
     QDateTime lastSyncAt() const { return lastSyncAt_; }
     // Empty when there is nothing to report.
     QString lastError() const { return lastError_; }
+    // The secret store has not answered yet.
+    bool tokenLoading() const { return pairing_.tokenLoading(); }
 
     // Claims a pairing code. `completion` runs exactly once: at once for
     // unusable input, else on the main thread when the answer is in (unless
@@ -96,31 +87,17 @@ public:
     // Starts one upload now if possible.
     Q_INVOKABLE void flush();
 
-    // Timer state for the companion: coalesced to one request in flight,
-    // skipping a snapshot identical to the last one accepted unless forced.
     void reportMacState(const MacTimerState& state, bool force) override;
-    // Waits for the answer at most `timeoutSeconds`; true only for a 2xx.
     bool reportMacStateSync(const MacTimerState& state, double timeoutSeconds) override;
     QString hostName() const override;
     void observePairing(QObject* context, std::function<void(bool)> onChange) override;
 
-    // The classification of an upload answer below 500.
-    static FlushOutcome classifyUploadAnswer(const QByteArray& body, const QStringList& batchIds);
-    static QJsonObject makeStateBody(const MacTimerState& state);
-
     // The armed one-shot flush: its delay, and a way for tests to let it fire
     // now instead of waiting.
-    std::optional<int> pendingFlushDelayMs() const;
-    void runPendingFlushNow();
+    std::optional<int> pendingFlushDelayMs() const { return uploader_.pendingFlushDelayMs(); }
+    void runPendingFlushNow() { uploader_.runPendingFlushNow(); }
 
-    // The nickname as shown: at most 32 user-perceived characters, without
-    // line breaks and control characters, trimmed.
-    static QString normalizeWechatNick(const QString& nick);
-    // Who the computer is paired with, as shown after "已连接 · ".
-    QString pairedAccountDisplay() const;
-
-    // The device token, asked of the keyring once and then kept in memory.
-    std::optional<QString> loadDeviceToken();
+    QString pairedAccountDisplay() const { return pairing_.pairedAccountDisplay(); }
 
 signals:
     void isPairedChanged();
@@ -128,58 +105,36 @@ signals:
     void pendingCountChanged();
     void lastSyncAtChanged();
     void lastErrorChanged();
+    void tokenLoadingChanged();
 
 protected:
-    // Forgets the pairing locally; from any thread, the work runs on the main
-    // thread. Also used when the companion answers 401.
+    // Forgets the pairing locally. Also used when the companion answers 401.
     void applyLocalUnpairDroppingNetworkCredentials(const QString& lastError);
 
 private:
-    bool revokeTokenOnServer(const QString& host, const QString& token, double timeoutSeconds);
+    void onTokenLoaded();
     void handleClaimAnswer(const QString& host, const HttpResult& result,
                            const std::function<void(const PairingOutcome&)>& completion);
-    void handleUploadAnswer(const QStringList& batchIds, const HttpResult& result);
-    void sendMacStateHTTP(const MacTimerState& state, const QString& signature, const QString& host,
-                          const QString& token);
-    void handleMacStateAnswer(const QString& signature, const HttpResult& result);
+    bool revokeTokenOnServer(const QString& host, const QString& token);
     void reportPeriod(const QDateTime& start, const QDateTime& end, qint64 minimumSeconds,
                       const QString& type);
-
-    QList<SedentaryEvent> loadQueue() const;
-    void saveQueue(const QList<SedentaryEvent>& events);
-    void appendQueue(const SedentaryEvent& event);
-    void scheduleFlush(double delaySeconds);
-    void migrateLegacyKey(const char* key, const char* legacyKey);
+    void assertMainThread() const;
 
     void setIsPaired(bool paired);
     void setDeviceLabel(const QString& label);
     void setPendingCount(int count);
     void setLastError(const QString& error);
 
-    Preferences& preferences_;
-    SecretStore& secrets_;
-    NetworkWorker& network_;
     Clock& clock_;
+    PairingStore pairing_;
+    EventQueue queue_;
+    CompanionClient client_;
+    Uploader uploader_;
+    StateReporter stateReporter_;
 
     bool isPaired_ = false;
     QString deviceLabel_;
     int pendingCount_ = 0;
     QDateTime lastSyncAt_;
     QString lastError_;
-
-    bool tokenLoaded_ = false;
-    std::optional<QString> token_;
-
-    bool inFlight = false;
-    QTimer flushTimer;
-    // Around every load-modify-save of the stored queue.
-    mutable QMutex queueLock;
-
-    // Guards the state reporting's coalescing state, which the network
-    // thread's answers and local unpairing both touch.
-    QMutex macStateCoalesceLock;
-    std::optional<QString> lastStateSignature;
-    bool stateInFlight = false;
-    std::optional<MacTimerState> pendingMacState;
-    bool pendingMacStateForce = false;
 };

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "sync/MacTimerState.h"
+#include "timer/MacTimerState.h"
 
 // What the timer engine asks of reminder delivery: the texts to draw from, the
 // reminder popup, and the desktop notification.

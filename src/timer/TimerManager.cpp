@@ -16,6 +16,9 @@ constexpr qint64 kDefaultRestMinutes = 5;
 constexpr qint64 kMinRestMinutes = 1;
 constexpr qint64 kMaxRestMinutes = 30;
 constexpr double kOfflineReportTimeoutSeconds = 3.0;
+// More than this between the wall clock's and the monotonic clock's progress
+// is a jump, not drift.
+constexpr qint64 kClockJumpToleranceMs = 2000;
 }  // namespace
 
 TimerManager::TimerManager(Clock& clock, Preferences& preferences, ReminderDelivery& reminders,
@@ -41,6 +44,7 @@ TimerManager::TimerManager(Clock& clock, Preferences& preferences, ReminderDeliv
     setIsRestPhase(false);
     loadDNDPeriods();
     currentPhaseStartedAt_ = clock_.now();
+    followClockJump();
     startTimer();
     sources_->startDndCheck();
     sources_->startHeartbeat();
@@ -165,6 +169,7 @@ void TimerManager::loadPreferences() {
 }
 
 void TimerManager::startTimer() {
+    followClockJump();
     stopTimer();
     const qint64 total = currentPhaseTotalSeconds();
     if (remainingSeconds_ < 1 || remainingSeconds_ > total) {
@@ -207,7 +212,27 @@ void TimerManager::onTickSource(quint64 generation) {
     tick();
 }
 
+void TimerManager::followClockJump() {
+    const QDateTime wall = clock_.now();
+    const qint64 monotonic = clock_.monotonicMs();
+    if (lastWallReading_.isValid()) {
+        const qint64 jump =
+            lastWallReading_.msecsTo(wall) - (monotonic - lastMonotonicReadingMs_);
+        if (jump > kClockJumpToleranceMs || jump < -kClockJumpToleranceMs) {
+            // Time asleep is not sitting, and the phase began as long ago as
+            // the countdown says: both starts move with the jump.
+            if (sedentaryStartedAt_) {
+                sedentaryStartedAt_ = sedentaryStartedAt_->addMSecs(jump);
+            }
+            currentPhaseStartedAt_ = currentPhaseStartedAt_.addMSecs(jump);
+        }
+    }
+    lastWallReading_ = wall;
+    lastMonotonicReadingMs_ = monotonic;
+}
+
 void TimerManager::tick() {
+    followClockJump();
     if (remainingSeconds_ >= 1) {
         setRemainingSeconds(remainingSeconds_ - 1);
     } else {
@@ -233,6 +258,7 @@ void TimerManager::sendReminderNow() {
 }
 
 void TimerManager::endSittingPeriod(bool manual) {
+    followClockJump();
     const QString message = ReminderTexts::pick(reminders_.messages());
     reminders_.showReminderPopup(message);
     reminders_.sendReminder();
@@ -268,6 +294,7 @@ MacTimerState TimerManager::makeCurrentState() const {
 }
 
 void TimerManager::pushMacState(bool force) {
+    followClockJump();
     sync_.reportMacState(makeCurrentState(), force);
 }
 

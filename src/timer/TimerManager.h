@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 
-#include "sync/MacTimerState.h"
+#include "timer/MacTimerState.h"
 #include "timer/DNDPeriod.h"
 
 class Clock;
@@ -120,6 +120,7 @@ private:
     void observePairing();
     void saveDNDPeriods();
     void loadDNDPeriods();
+    void followClockJump();
 
     Clock& clock_;
     Preferences& preferences_;
@@ -142,4 +143,8 @@ private:
     std::optional<bool> lastPairedSeen_;
     std::optional<QDateTime> sedentaryStartedAt_;
     QDateTime currentPhaseStartedAt_;
+    // The last reading of both clocks, to notice the wall clock jumping
+    // (a suspend, or the clock being set) between two readings.
+    QDateTime lastWallReading_;
+    qint64 lastMonotonicReadingMs_ = 0;
 };

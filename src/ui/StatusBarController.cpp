@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "platform/AppInfo.h"
+#include "platform/Clock.h"
 #include "platform/Console.h"
 #include "reminder/NotificationManager.h"
 #include "reminder/ReminderTexts.h"
@@ -212,7 +213,7 @@ void StatusBarController::toggleTimer() {
 
 void StatusBarController::resetTimer() {
     timerManager_.setIsRestPhase(false);
-    timerManager_.setRemainingSeconds(timerManager_.intervalMinutes() * 60);
+    timerManager_.setRemainingSeconds(minutesToSeconds(timerManager_.intervalMinutes()));
 }
 
 void StatusBarController::setInterval(qint64 minutes) {

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QtTest>
 
+#include "SecretStoreWait.h"
 #include "TestCompanion.h"
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
@@ -26,25 +27,36 @@ class EndToEndTest : public QObject {
         QString settingsPath() const {
             return config.filePath(QStringLiteral("vorbel/vorbel.ini"));
         }
-        DesktopSecretStore secrets() const {
-            return DesktopSecretStore(QStringLiteral("com.vorbel.sync"),
-                                      QStringLiteral("deviceToken"),
-                                      config.filePath(QStringLiteral("vorbel/device-token")), 5000);
+        std::unique_ptr<DesktopSecretStore> secrets() const {
+            return std::make_unique<DesktopSecretStore>(
+                QStringLiteral("com.vorbel.sync"), QStringLiteral("deviceToken"),
+                config.filePath(QStringLiteral("vorbel/device-token")), 5000);
         }
-        void pairWith(const QString& host) {
+        bool pairWith(const QString& host) {
             Preferences preferences(settingsPath());
             preferences.setString(PrefKeys::syncHost, host);
             preferences.setString(PrefKeys::syncOpenid, QStringLiteral("o-endtoend-openid"));
             preferences.setInteger(PrefKeys::reminderInterval, 1);
-            secrets().save(QStringLiteral("e2e-token"));
+            return saveSecret(*secrets(), QStringLiteral("e2e-token")) ==
+                   SecretStore::SaveResult::Stored;
+        }
+        // libfaketime's multi-threaded flavour, wherever this architecture keeps it.
+        static QString fakeTimeLibrary() {
+            for (const QString& lib : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs)) {
+                const QString path =
+                    QStringLiteral("/usr/lib/%1/faketime/libfaketimeMT.so.1").arg(lib);
+                if (QFile::exists(path)) {
+                    return path;
+                }
+            }
+            return QStringLiteral("/usr/lib/faketime/libfaketimeMT.so.1");
         }
         void start(const QString& certificate, bool fast) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
             env.insert(QStringLiteral("SSL_CERT_FILE"), certificate);
             if (fast) {
-                env.insert(QStringLiteral("LD_PRELOAD"),
-                           QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"));
+                env.insert(QStringLiteral("LD_PRELOAD"), fakeTimeLibrary());
                 env.insert(QStringLiteral("FAKETIME"), QStringLiteral("+0 x10"));
             }
             process.setProcessEnvironment(env);
@@ -62,7 +74,7 @@ class EndToEndTest : public QObject {
                 process.kill();
                 process.waitForFinished(5000);
             }
-            secrets().remove();
+            secrets()->remove();
         }
     };
 
@@ -120,7 +132,7 @@ private slots:
     void quitsCleanlyWithOneOfflineReport() {
         QFETCH(int, signalNumber);
         Run run;
-        run.pairWith(companion.host());
+        QVERIFY(run.pairWith(companion.host()));
         run.start(companion.certificatePath(), false);
         // Up and counting: the launch report has arrived.
         QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), 1, 15000));
@@ -143,7 +155,7 @@ private slots:
     void quitsInTimeWhenTheCompanionNeverAnswers() {
         companion.setStandingAnswer(QStringLiteral("/reportMacState"), {200, "{}", 30000});
         Run run;
-        run.pairWith(companion.host());
+        QVERIFY(run.pairWith(companion.host()));
         run.start(companion.certificatePath(), false);
         QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), 1, 15000));
         QVERIFY(run.stop(SIGTERM, 3500));
@@ -166,7 +178,7 @@ private slots:
     void workPhaseReachesTheCompanion() {
         const int notificationsBefore = reminderNotifications();
         Run run;
-        run.pairWith(companion.host());
+        QVERIFY(run.pairWith(companion.host()));
         run.start(companion.certificatePath(), true);
         // Launch report plus the first heartbeat 5 s (half a second here) later.
         QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), 2, 15000));
@@ -214,7 +226,7 @@ private slots:
     void killedProgramUploadsTheEventOnNextStart() {
         companion.setStandingAnswer(QStringLiteral("/httpReport"), {503, "{}"});
         Run run;
-        run.pairWith(companion.host());
+        QVERIFY(run.pairWith(companion.host()));
         run.start(companion.certificatePath(), true);
         QVERIFY(companion.waitForRequests(QStringLiteral("/httpReport"), 1, 30000));
         ::kill(pid_t(run.process.processId()), SIGKILL);
@@ -245,13 +257,13 @@ private slots:
     void unauthorizedAnswerUnpairs() {
         companion.setStandingAnswer(QStringLiteral("/reportMacState"), {401, "{}"});
         Run run;
-        run.pairWith(companion.host());
+        QVERIFY(run.pairWith(companion.host()));
         run.start(companion.certificatePath(), false);
         QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), 1, 15000));
         QTRY_VERIFY_WITH_TIMEOUT(!Preferences(run.settingsPath()).contains(PrefKeys::syncHost),
                                  10000);
         QVERIFY(!Preferences(run.settingsPath()).contains(PrefKeys::syncOpenid));
-        QCOMPARE(run.secrets().load(), std::nullopt);
+        QCOMPARE(loadSecret(*run.secrets()), std::nullopt);
         QVERIFY(run.process.state() == QProcess::Running);
         companion.clearRequests();
         QVERIFY(run.stop(SIGTERM, 3500));
@@ -263,7 +275,7 @@ private slots:
     // "退出" in the tray menu takes the same quit path as the signals.
     void quitFromTheTrayMenu() {
         Run run;
-        run.pairWith(companion.host());
+        QVERIFY(run.pairWith(companion.host()));
         run.start(companion.certificatePath(), false);
         QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), 1, 15000));
         QProcess geometry;

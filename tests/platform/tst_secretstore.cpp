@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QtTest>
 
+#include "SecretStoreWait.h"
 #include "StdoutCapture.h"
 #include "platform/SecretStore.h"
 
@@ -28,7 +29,6 @@ class SecretStoreTest : public QObject {
         return std::make_unique<DesktopSecretStore>(QStringLiteral("com.vorbel.sync.test"), key,
                                                     fallbackPath(), 5000);
     }
-
 private slots:
     void initTestCase() {
         if (expectNoKeyring()) {
@@ -44,11 +44,11 @@ private slots:
         const QString token =
             QStringLiteral("tok-密钥-") + QString::number(QDateTime::currentMSecsSinceEpoch());
         StdoutCapture capture;
-        QVERIFY(freshStore(key)->save(token));
+        QCOMPARE(saveSecret(*freshStore(key), token), SecretStore::SaveResult::Stored);
         const QByteArray console = capture.text();
 
         // A new store, as after a restart, finds it again.
-        QCOMPARE(freshStore(key)->load(), std::optional<QString>(token));
+        QCOMPARE(loadSecret(*freshStore(key)), std::optional<QString>(token));
 
         if (expectNoKeyring()) {
             QVERIFY(QFile::exists(fallbackPath()));
@@ -63,7 +63,8 @@ private slots:
         }
 
         freshStore(key)->remove();
-        QCOMPARE(freshStore(key)->load(), std::nullopt);
+        QTest::qWait(500);  // removal is not waited for
+        QCOMPARE(loadSecret(*freshStore(key)), std::nullopt);
         QVERIFY(!QFile::exists(fallbackPath()));
     }
 
@@ -80,8 +81,49 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        QCOMPARE(freshStore(QStringLiteral("never-stored"))->load(), std::nullopt);
+        QCOMPARE(loadSecret(*freshStore(QStringLiteral("never-stored"))), std::nullopt);
         QFile::remove(fallbackPath());
+    }
+
+    // A token file others may read is made private when it is read.
+    void openFallbackFileIsMadePrivate() {
+        QDir().mkpath(QFileInfo(fallbackPath()).absolutePath());
+        QFile file(fallbackPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("tok-open");
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                    QFile::ReadOther));
+        StdoutCapture capture;
+        QCOMPARE(loadSecret(*freshStore(QStringLiteral("never-stored"))),
+                 std::optional<QString>(QStringLiteral("tok-open")));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(fallbackPath()).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+        QCOMPARE(capture.text().count("配对凭据文件可被其他用户读取"), 1);
+        QFile::remove(fallbackPath());
+    }
+
+    // A Secret Service that is there but refuses is not bypassed: the token
+    // is not written to a file behind the user's back.
+    void refusingKeyringKeepsNoFile() {
+        if (!expectNoKeyring()) {
+            QSKIP("needs a bus where the test can own the Secret Service's name");
+        }
+        QDBusConnection refuser = QDBusConnection::connectToBus(
+            qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("refuser"));
+        // Owns the name but serves no object: every call is answered with an error.
+        QVERIFY(refuser.registerService(QStringLiteral("org.freedesktop.secrets")));
+        QTRY_VERIFY(keyringOnBus());
+        StdoutCapture capture;
+        auto store = freshStore(QStringLiteral("refused"));
+        QCOMPARE(saveSecret(*store, QStringLiteral("tok-refused")), SecretStore::SaveResult::Failed);
+        QCOMPARE(saveSecret(*store, QStringLiteral("tok-refused")), SecretStore::SaveResult::Failed);
+        QVERIFY(!QFile::exists(fallbackPath()));
+        QCOMPARE(capture.text().count("系统密钥环暂时无法保存配对凭据"), 1);
+        QVERIFY(!capture.text().contains("tok-refused"));
+        refuser.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("refuser"));
     }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "platform/Clock.h"
 
 // A clock that only moves when the test says so.
@@ -12,12 +14,23 @@ public:
 
     QDateTime now() const override { return now_; }
     QTimeZone timeZone() const override { return zone_; }
+    qint64 monotonicMs() const override { return monotonicMs_; }
 
-    void setNow(const QDateTime& at) { now_ = at.toUTC(); }
-    void advance(qint64 seconds) { now_ = now_.addSecs(seconds); }
+    // Time passes until `at` (setting it earlier only turns the wall clock back).
+    void setNow(const QDateTime& at) {
+        monotonicMs_ += std::max(now_.msecsTo(at), qint64{0});
+        now_ = at.toUTC();
+    }
+    void advance(qint64 seconds) {
+        now_ = now_.addSecs(seconds);
+        monotonicMs_ += seconds * 1000;
+    }
+    // The computer sleeps: the wall clock moves on, the monotonic one does not.
+    void suspendFor(qint64 seconds) { now_ = now_.addSecs(seconds); }
     void setTimeZone(const QTimeZone& zone) { zone_ = zone; }
 
 private:
     QDateTime now_;
     QTimeZone zone_;
+    qint64 monotonicMs_ = 1'000'000;
 };

@@ -46,7 +46,7 @@ private slots:
                  QStringLiteral("true|false|false|false|0|1500|1499|25|5|Mac · Desk|false"));
         s.remainingSec = -3;
         QVERIFY(s.signature().contains(QStringLiteral("|-3|")));
-        const QJsonObject body = SyncService::makeStateBody(snapshot(1499));
+        const QJsonObject body = StateReporter::makeStateBody(snapshot(1499));
         QCOMPARE(body.size(), 11);
         QCOMPARE(body.value(QStringLiteral("remainingSec")).toInteger(), 1499);
         QCOMPARE(body.value(QStringLiteral("deviceLabel")).toString(),
@@ -67,7 +67,7 @@ private slots:
         QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), 2, 10000));
         const auto sent = companion.requests(QStringLiteral("/reportMacState"));
         QCOMPARE(sent[0].authorization, QStringLiteral("Bearer tok-1"));
-        QCOMPARE(sent[0].json(), SyncService::makeStateBody(snapshot(100)));
+        QCOMPARE(sent[0].json(), StateReporter::makeStateBody(snapshot(100)));
     }
 
     void failedSnapshotIsSentAgain() {
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(sent.size(), size_t(2));
         // The third was sent although it equals the accepted one: one of the
         // three had force.
-        QCOMPARE(sent[1].json(), SyncService::makeStateBody(snapshot(100)));
+        QCOMPARE(sent[1].json(), StateReporter::makeStateBody(snapshot(100)));
     }
 
     void unauthorizedDropsThePendingSnapshotAndUnpairs() {

@@ -1,3 +1,4 @@
+#include <QSslCertificate>
 #include <QtTest>
 
 #include "SyncFixture.h"
@@ -16,10 +17,11 @@ class PairClaimTest : public QObject {
     static std::optional<PairingOutcome> claim(SyncService& service, const QString& input) {
         std::optional<PairingOutcome> outcome;
         int calls = 0;
+        bool offMainThread = false;
         service.pair(input, QStringLiteral("Mac · 测试机"), [&](const PairingOutcome& o) {
             outcome = o;
             ++calls;
-            Q_ASSERT(QThread::currentThread() == qApp->thread());
+            offMainThread = offMainThread || QThread::currentThread() != qApp->thread();
         });
         QElapsedTimer waited;
         waited.start();
@@ -27,7 +29,7 @@ class PairClaimTest : public QObject {
             QTest::qWait(10);
         }
         QTest::qWait(50);  // a second call would show up here
-        return calls == 1 ? outcome : std::nullopt;
+        return calls == 1 && !offMainThread ? outcome : std::nullopt;
     }
 
 private slots:
@@ -76,6 +78,19 @@ private slots:
                                   << QStringLiteral("服务响应解析失败");
         QTest::newRow("JSON array")
             << TestCompanion::Answer{200, "[1,2]"} << QStringLiteral("服务响应解析失败");
+        // A token goes into a header of every later request: one that would
+        // add header lines of its own is refused.
+        QTest::newRow("token with CR LF")
+            << TestCompanion::Answer{200,
+                                     R"({"ok":true,"deviceToken":"t\r\nX-Injected: 1","openid":"o"})"}
+            << QStringLiteral("服务响应解析失败");
+        QTest::newRow("token with a control character")
+            << TestCompanion::Answer{200, R"({"ok":true,"deviceToken":"t\u0001","openid":"o"})"}
+            << QStringLiteral("服务响应解析失败");
+        QTest::newRow("token over 4 KiB")
+            << TestCompanion::Answer{200, "{\"ok\":true,\"deviceToken\":\"" +
+                                              QByteArray(4097, 't') + "\",\"openid\":\"o\"}"}
+            << QStringLiteral("服务响应解析失败");
         QTest::newRow("huge body") << TestCompanion::Answer{200, QByteArray(6 << 20, ' ')}
                                    << QStringLiteral("网络异常：The answer was too large.");
         QTest::newRow("dropped mid-answer")
@@ -125,6 +140,37 @@ private slots:
                      std::optional<QString>(QStringLiteral("旧昵称")));
             QVERIFY(!f.secrets.secret);
         }
+    }
+
+    // A keyring that is there but will not take the token now: the pairing
+    // holds for this run, nothing goes to a file, and the save is retried.
+    void refusedSaveKeepsTheTokenInMemory() {
+        SyncFixture f;
+        f.secrets.refuseSaves = true;
+        SyncService& service = f.start();
+        companion.enqueue(QStringLiteral("/claimPairingCode"),
+                          {200, R"({"ok":true,"deviceToken":"tok-mem","openid":"o"})"});
+        QVERIFY(claim(service, QStringLiteral("123456")));
+        QVERIFY(service.isPaired());
+        QVERIFY(!f.secrets.secret);
+        QCOMPARE(f.secrets.saves, 1);
+        // Still usable: the state report carries it.
+        companion.setStandingAnswer(QStringLiteral("/reportMacState"), {200, "{}"});
+        service.reportMacState(MacTimerState{}, true);
+        QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), 1, 10000));
+        QCOMPARE(companion.requests(QStringLiteral("/reportMacState")).front().authorization,
+                 QStringLiteral("Bearer tok-mem"));
+    }
+
+    // The system's roots stay trusted when SSL_CERT_FILE names a bundle.
+    void extraBundleAddsToTheSystemRoots() {
+        const QList<QSslCertificate> system =
+            QSslCertificate::fromPath(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"));
+        QVERIFY(system.size() > 10);
+        const QList<QSslCertificate> trusted = NetworkWorker::trustedCertificates();
+        QVERIFY(trusted.contains(system.first()));
+        QVERIFY(trusted.contains(system.last()));
+        QVERIFY(trusted.contains(QSslCertificate::fromPath(companion.certificatePath()).first()));
     }
 
     void emptyNicknameRemovesTheOldOne() {

@@ -149,14 +149,54 @@ private slots:
         }
     }
 
-    void tokenIsAskedForOnce() {
+    // The keyring answers when it answers; until then the service is not
+    // paired, and it becomes paired (once) when the token is in.
+    void tokenLoadsInTheBackground() {
         Fixture f;
         f.preferences.setString(PrefKeys::syncHost, QStringLiteral("a.b"));
+        f.preferences.setString(PrefKeys::syncOpenid, QStringLiteral("openid-1"));
         f.secrets.secret = QStringLiteral("token");
+        f.secrets.deferred = true;
         SyncService& service = f.start();
-        service.loadDeviceToken();
-        service.loadDeviceToken();
-        QCOMPARE(f.secrets.loads, 1);
+        QVERIFY(service.tokenLoading());
+        QVERIFY(!service.isPaired());
+        QVERIFY(service.deviceLabel().isEmpty());
+        QSignalSpy paired(&service, &SyncService::isPairedChanged);
+        QSignalSpy loading(&service, &SyncService::tokenLoadingChanged);
+        f.secrets.release();
+        QVERIFY(!service.tokenLoading());
+        QVERIFY(service.isPaired());
+        QCOMPARE(paired.count(), 1);
+        QCOMPARE(loading.count(), 1);
+        QCOMPARE(service.deviceLabel(), QStringLiteral("已连接 · openid-1"));
+    }
+
+    // A token travels in a header: one that could smuggle a header line in,
+    // or is absurdly long, is no token.
+    void storedTokenValidity_data() {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("paired");
+        QTest::newRow("plain") << QStringLiteral("tok-abc.DEF_123") << true;
+        QTest::newRow("non-ASCII") << QStringLiteral("令牌-tok") << true;
+        QTest::newRow("4096 bytes") << QString(4096, QLatin1Char('t')) << true;
+        QTest::newRow("4097 bytes") << QString(4097, QLatin1Char('t')) << false;
+        QTest::newRow("CR LF header injection")
+            << QStringLiteral("tok\r\nX-Injected: 1") << false;
+        QTest::newRow("line feed") << QStringLiteral("tok\n") << false;
+        QTest::newRow("tab") << QStringLiteral("to\tk") << false;
+        QTest::newRow("NUL") << QString::fromLatin1("tok\0x", 5) << false;
+        QTest::newRow("DEL") << QStringLiteral("tok\x7f") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void storedTokenValidity() {
+        QFETCH(QString, token);
+        QFETCH(bool, paired);
+        Fixture f;
+        f.preferences.setString(PrefKeys::syncHost, QStringLiteral("a.b"));
+        f.secrets.secret = token;
+        SyncService& service = f.start();
+        QCOMPARE(service.isPaired(), paired);
+        QCOMPARE(PairingStore::isUsableToken(token), paired);
     }
 
     void legacyMigration_data() {

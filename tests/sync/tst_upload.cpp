@@ -152,12 +152,36 @@ private slots:
                                      << "配对已在小程序端取消，请重新生成配对码连接" << 0 << false;
         QTest::newRow("500") << TestCompanion::Answer{500, "{}"} << all << "" << 60000 << true;
         QTest::newRow("503") << TestCompanion::Answer{503, "nope"} << all << "" << 60000 << true;
+        // Below 500, only a JSON object is an answer about the events; any
+        // other body (a portal's page, a proxy's error, a cut-off answer)
+        // removes nothing and is tried again later.
+        const QString unreadable = QStringLiteral("：服务响应解析失败");
         QTest::newRow("400 empty body")
-            << TestCompanion::Answer{400, ""} << none << "" << 0 << true;
-        QTest::newRow("200 not JSON")
-            << TestCompanion::Answer{200, "<html>"} << none << "" << 0 << true;
+            << TestCompanion::Answer{400, ""} << all << "服务返回 400" + unreadable << 60000 << true;
+        QTest::newRow("200 HTML page")
+            << TestCompanion::Answer{200, "<html>portal</html>"} << all
+            << "服务返回 200" + unreadable << 60000 << true;
+        QTest::newRow("200 empty body")
+            << TestCompanion::Answer{200, ""} << all << "服务返回 200" + unreadable << 60000 << true;
         QTest::newRow("200 JSON array")
-            << TestCompanion::Answer{200, "[]"} << none << "" << 0 << true;
+            << TestCompanion::Answer{200, "[]"} << all << "服务返回 200" + unreadable << 60000 << true;
+        QTest::newRow("400 cut-off JSON")
+            << TestCompanion::Answer{400, R"({"ok":tr)"} << all << "服务返回 400" + unreadable
+            << 60000 << true;
+        QTest::newRow("404 HTML page")
+            << TestCompanion::Answer{404, "<html>Not Found</html>"} << all
+            << "服务返回 404" + unreadable << 60000 << true;
+        QTest::newRow("429 empty body")
+            << TestCompanion::Answer{429, ""} << all << "服务返回 429" + unreadable << 60000 << true;
+        // Redirects are not followed: nothing was answered.
+        QTest::newRow("302") << TestCompanion::Answer{302, ""} << all << "" << 60000 << true;
+        QTest::newRow("307 with an ok body")
+            << TestCompanion::Answer{307, R"({"ok":true})"} << all << "" << 60000 << true;
+        QTest::newRow("400 whole batch ok")
+            << TestCompanion::Answer{400, R"({"ok":true})"} << none << "" << 0 << true;
+        QTest::newRow("400 per-event results")
+            << TestCompanion::Answer{400, R"({"results":[{"clientId":"B","ok":true}]})"}
+            << QStringList{"A", "C"} << "" << 1000 << true;
         QTest::newRow("whole batch ok")
             << TestCompanion::Answer{200, R"({"ok":true})"} << none << "" << 0 << true;
         QTest::newRow("whole batch refused")
@@ -188,6 +212,10 @@ private slots:
         QTest::newRow("results with non-objects")
             << TestCompanion::Answer{200, R"({"results":[1,"x"],"ok":true})"} << none << "" << 0
             << true;
+        QTest::newRow("results naming ids never sent")
+            << results(R"({"clientId":"X","ok":true},{"clientId":"B","ok":true},)"
+                       R"({"clientId":"Y","ok":false,"code":"BAD_TYPE"})")
+            << QStringList{"A", "C"} << "事件被拒（BAD_TYPE）：BAD_TYPE" << 1000 << true;
         QTest::newRow("every permanent code drops")
             << results(R"({"clientId":"A","ok":false,"code":"BAD_RANGE"},)"
                        R"({"clientId":"B","ok":false,"code":"BAD_DURATION"},)"
@@ -270,15 +298,57 @@ private slots:
         QCOMPARE(service.pendingFlushDelayMs(), std::optional<int>(2000));
     }
 
-    // Measured, not asserted: what one append costs with a full queue.
-    void appendCostWithFullQueue() {
+    // An answer can only settle the batch it answers: ids of events that
+    // were queued but not sent stay queued even when the answer names them.
+    void answerRemovesOnlyItsBatch() {
         SyncFixture f;
         SyncService& service = f.startPaired(companion.host());
-        queueEvents(service, 500);
-        QElapsedTimer timer;
-        timer.start();
-        queueEvents(service, 20);
-        qInfo("one append with 500 events queued: %.2f ms", timer.nsecsElapsed() / 20 / 1e6);
+        queueEvents(service, 120);
+        QByteArray items;
+        for (const SedentaryEvent& e : f.storedQueue()) {
+            items += QByteArray(items.isEmpty() ? "" : ",") + "{\"clientId\":\"" +
+                     e.clientId.toUtf8() + "\",\"ok\":true}";
+        }
+        companion.enqueue(QStringLiteral("/httpReport"), {200, R"({"results":[)" + items + "]}"});
+        QVERIFY(flushOnce(f, 0));
+        QCOMPARE(service.pendingCount(), 70);
+        QCOMPARE(f.storedQueue().size(), 70);
+    }
+
+    // Events turned away for now are asked about again ever more slowly, up
+    // to five minutes; progress or a new event brings the pace back.
+    void temporaryRejectionsBackOff() {
+        SyncFixture f;
+        f.preferences.setData(
+            PrefKeys::syncPendingEvents,
+            SedentaryEvent::encodeList({{"A", 1000, 61000, "sedentary", "2026-03-02", "mac"}}));
+        SyncService& service = f.startPaired(companion.host());
+        companion.setStandingAnswer(
+            QStringLiteral("/httpReport"),
+            {200, R"({"results":[{"clientId":"A","ok":false,"code":"LATER"}]})"});
+        QList<int> delays;
+        for (int i = 0; i < 11; ++i) {
+            QVERIFY(flushOnce(f, size_t(i)));
+            delays << service.pendingFlushDelayMs().value_or(0);
+        }
+        QCOMPARE(delays, QList<int>({1000, 2000, 4000, 8000, 16000, 32000, 64000, 128000, 256000,
+                                     300000, 300000}));
+        QCOMPARE(service.pendingCount(), 1);
+        // A new event: tried soon, and the pace starts over.
+        service.reportSedentary(kStart, kStart.addSecs(60));
+        QCOMPARE(service.pendingFlushDelayMs(), std::optional<int>(300));
+        QVERIFY(flushOnce(f, 11));
+        QCOMPARE(service.pendingFlushDelayMs(), std::optional<int>(1000));
+        QVERIFY(flushOnce(f, 12));
+        QCOMPARE(service.pendingFlushDelayMs(), std::optional<int>(2000));
+        // Progress: the next batch follows one second later, and so does the
+        // one after a rejection.
+        companion.setStandingAnswer(
+            QStringLiteral("/httpReport"),
+            {200, R"({"results":[{"clientId":"A","ok":true}]})"});
+        QVERIFY(flushOnce(f, 13));
+        QCOMPARE(service.pendingCount(), 1);
+        QCOMPARE(service.pendingFlushDelayMs(), std::optional<int>(1000));
     }
 };
 

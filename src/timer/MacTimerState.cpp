@@ -1,4 +1,4 @@
-#include "sync/MacTimerState.h"
+#include "timer/MacTimerState.h"
 
 #include <QStringList>
 

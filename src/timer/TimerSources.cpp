@@ -6,20 +6,20 @@
 // Lives on the "vorbel.timer" thread and owns the three timers there.
 class TimerSourcesWorker : public QObject {
 public:
-    explicit TimerSourcesWorker(TimerSources* owner) : owner_(owner) {
+    TimerSourcesWorker(TimerSources* owner, int second) : owner_(owner) {
         tick_.setTimerType(Qt::PreciseTimer);
-        tick_.setInterval(1000);
+        tick_.setInterval(second);
         connect(&tick_, &QTimer::timeout, this, [this] { emit owner_->tick(tickGeneration_); });
 
         dndCheck_.setTimerType(Qt::PreciseTimer);
-        dndCheck_.setInterval(30 * 1000);
+        dndCheck_.setInterval(30 * second);
         connect(&dndCheck_, &QTimer::timeout, this, [this] { emit owner_->dndCheckDue(); });
 
         heartbeat_.setTimerType(Qt::CoarseTimer);
-        heartbeat_.setInterval(30 * 1000);
+        heartbeat_.setInterval(30 * second);
         connect(&heartbeat_, &QTimer::timeout, this, [this] { emit owner_->heartbeatDue(); });
         firstHeartbeat_.setSingleShot(true);
-        firstHeartbeat_.setInterval(5 * 1000);
+        firstHeartbeat_.setInterval(5 * second);
         connect(&firstHeartbeat_, &QTimer::timeout, this, [this] {
             emit owner_->heartbeatDue();
             heartbeat_.start();
@@ -61,10 +61,11 @@ private:
     QTimer firstHeartbeat_;
 };
 
-ThreadedTimerSources::ThreadedTimerSources(QObject* parent) : TimerSources(parent) {
+ThreadedTimerSources::ThreadedTimerSources(int millisecondsPerSecond, QObject* parent)
+    : TimerSources(parent) {
     thread_ = new QThread(this);
     thread_->setObjectName(QStringLiteral("vorbel.timer"));
-    worker_ = new TimerSourcesWorker(this);
+    worker_ = new TimerSourcesWorker(this, millisecondsPerSecond);
     worker_->moveTimersTo(thread_);
     thread_->start();
 }

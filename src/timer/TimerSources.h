@@ -36,7 +36,9 @@ signals:
 class ThreadedTimerSources final : public TimerSources {
     Q_OBJECT
 public:
-    explicit ThreadedTimerSources(QObject* parent = nullptr);
+    // `millisecondsPerSecond` below 1000 runs every source faster by the same
+    // factor (tests check the schedule without waiting through it).
+    explicit ThreadedTimerSources(int millisecondsPerSecond = 1000, QObject* parent = nullptr);
     ~ThreadedTimerSources() override;
 
     void startTick(quint64 generation) override;

@@ -28,7 +28,8 @@ check "a second start exits at once with status 0" test "$second_status" -eq 0
 check "a second start says it handed over" grep -q "已在运行" <<<"$second_out"
 for _ in $(seq 1 50); do xdotool search --onlyvisible --name "沃贝" >/dev/null && break; sleep 0.1; done
 check "the running one opened its panel as a window" xdotool search --onlyvisible --name "沃贝"
-check "still only one countdown running" test "$(pgrep -c -x vorbel)" -eq 1
+# Only the copies this script started count; other sessions may run their own.
+check "still only one countdown running" test "$(pgrep -x -P $$ vorbel | wc -l)" -eq 1
 
 trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
   --transparent false --tint 0x333333 >/dev/null 2>&1 &

@@ -182,6 +182,13 @@ private slots:
         run.start(companion.certificatePath(), true);
         // Launch report plus the first heartbeat 5 s (half a second here) later.
         QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), 2, 15000));
+        {
+            const auto states = companion.requests(QStringLiteral("/reportMacState"));
+            const qint64 atLaunch = states[0].json().value(QStringLiteral("remainingSec")).toInteger();
+            const qint64 atBeat = states[1].json().value(QStringLiteral("remainingSec")).toInteger();
+            QVERIFY2(atLaunch - atBeat >= 3 && atLaunch - atBeat <= 7,
+                     qPrintable(QStringLiteral("%1 then %2").arg(atLaunch).arg(atBeat)));
+        }
         QVERIFY2(companion.waitForRequests(QStringLiteral("/httpReport"), 1, 30000),
                  run.process.readAll().constData());
         const QJsonArray events = companion.requests(QStringLiteral("/httpReport"))

@@ -1,8 +1,12 @@
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <limits>
 
 #include <QtTest>
 
 #include "FakeClock.h"
+#include "StdoutCapture.h"
 #include "platform/Clock.h"
 #include "platform/HostInfo.h"
 #include "platform/Preferences.h"
@@ -60,6 +64,122 @@ private slots:
         QFile copy(dir.filePath(copies.first()));
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QVERIFY(copy.readAll().contains("[broken"));
+    }
+
+    // Qt's reader silently stops taking keys after an unbalanced quote; the
+    // first write would then keep only what it read. The whole file is kept.
+    void unbalancedQuoteKeepsTheFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vorbel.ini"));
+        const QByteArray original =
+            "[General]\nreminderInterval=25\nsync.wechatNick=\"Lin\nsync.host=a.b\n"
+            "sync.openid=openid-1\nsync.pendingEvents=@ByteArray([])\n";
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(original);
+        out.close();
+        StdoutCapture capture;
+        {
+            Preferences p(path);
+            p.setInteger(PrefKeys::restIntervalMinutes, 5);
+        }
+        QCOMPARE(capture.text().count("设置文件无法完整解析"), 1);
+        const QStringList copies =
+            QDir(dir.path()).entryList({QStringLiteral("vorbel.ini.unreadable-*")});
+        QCOMPARE(copies.size(), 1);
+        QFile copy(dir.filePath(copies.first()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), original);
+    }
+
+    // A well-formed file is not copied, however it was written.
+    void wholeFileIsNotSetAside() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vorbel.ini"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("; comment\n[General]\nreminderInterval=25\nreminderInterval=30\n"
+                  "sync.host=\"a.b\"\n\n[other]\nx=1\n");
+        out.close();
+        StdoutCapture capture;
+        Preferences p(path);
+        p.setInteger(PrefKeys::restIntervalMinutes, 5);
+        QVERIFY(capture.text().isEmpty());
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("vorbel.ini.*")}).isEmpty());
+    }
+
+    // A FIFO in place of the file would block the read forever: it is moved
+    // aside unopened, the program starts with defaults and says it could
+    // not read the file.
+    void fifoIsMovedAsideWithoutReading() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vorbel.ini"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        StdoutCapture capture;
+        {
+            Preferences p(path);
+            QCOMPARE(p.integer(PrefKeys::reminderInterval), std::nullopt);
+            p.setInteger(PrefKeys::reminderInterval, 30);
+        }
+        const QByteArray console = capture.text();
+        QCOMPARE(console.count("设置文件无法读取"), 1);
+        QVERIFY(!console.contains("无法保存"));
+        QCOMPARE(Preferences(path).integer(PrefKeys::reminderInterval), std::optional<qint64>(30));
+        const QStringList aside =
+            QDir(dir.path()).entryList({QStringLiteral("vorbel.ini.unreadable-*")}, QDir::System);
+        QCOMPARE(aside.size(), 1);
+    }
+
+    // The settings hold the account and the queue: folder 0700, file 0600,
+    // also when they were made more open before.
+    void filesArePrivate() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("vorbel"));
+        const QString path = folder + QStringLiteral("/vorbel.ini");
+        const auto mode = [](const QString& p) {
+            struct stat info {};
+            ::stat(QFile::encodeName(p).constData(), &info);
+            return info.st_mode & 0777;
+        };
+        {
+            Preferences p(path);
+            p.setString(PrefKeys::syncOpenid, QStringLiteral("openid-1"));
+        }
+        QCOMPARE(mode(folder), mode_t(0700));
+        QCOMPARE(mode(path), mode_t(0600));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::ReadOther));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        {
+            Preferences p(path);
+            p.setString(PrefKeys::syncOpenid, QStringLiteral("openid-2"));
+        }
+        QCOMPARE(mode(folder), mode_t(0700));
+        QCOMPARE(mode(path), mode_t(0600));
+    }
+
+    // A save interrupted by kill -9 leaves "vorbel.ini.XXXXXX" behind; the
+    // next start removes such copies and nothing else.
+    void orphanedTemporaryCopiesAreRemoved() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vorbel.ini"));
+        const QStringList orphans{QStringLiteral("vorbel.ini.aB3xYz"),
+                                  QStringLiteral("vorbel.ini.Q1w2E3")};
+        const QStringList kept{QStringLiteral("vorbel.ini.unreadable-20260301120000"),
+                               QStringLiteral("vorbel.ini.bak"), QStringLiteral("other.ini.aB3xYz"),
+                               QStringLiteral("vorbel.ini.abcdefg")};
+        for (const QString& name : orphans + kept) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x=1\n");
+        }
+        Preferences p(path);
+        for (const QString& name : orphans) {
+            QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
+        }
+        for (const QString& name : kept) {
+            QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+        }
     }
 
     void localCalendarFields_data() {

@@ -26,7 +26,9 @@ public:
         monotonicMs_ += seconds * 1000;
     }
     // The computer sleeps: the wall clock moves on, the monotonic one does not.
-    void suspendFor(qint64 seconds) { now_ = now_.addSecs(seconds); }
+    void suspendFor(qint64 seconds) { jumpWallClock(seconds); }
+    // The wall clock is set, forward or back, without time passing.
+    void jumpWallClock(qint64 seconds) { now_ = now_.addSecs(seconds); }
     void setTimeZone(const QTimeZone& zone) { zone_ = zone; }
 
 private:

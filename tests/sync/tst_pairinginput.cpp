@@ -98,18 +98,24 @@ private slots:
     // Input no person would type still gets a plain answer, quickly.
     void hostileInput_data() {
         QTest::addColumn<QString>("input");
-        QTest::newRow("1 MB of digits") << QString(1 << 20, QLatin1Char('7'));
-        QTest::newRow("1 MB of colons") << QString(1 << 20, QLatin1Char(':'));
+        QTest::addColumn<bool>("attemptable");
+        QTest::newRow("1 MB of digits") << QString(1 << 20, QLatin1Char('7')) << false;
+        QTest::newRow("1 MB of colons") << QString(1 << 20, QLatin1Char(':')) << false;
         QTest::newRow("binary bytes")
-            << QString::fromLatin1(QByteArray("\x00\xff\xfe\x80VB2:\x00", 10));
-        QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + QStringLiteral("123456");
+            << QString::fromLatin1(QByteArray("\x00\xff\xfe\x80VB2:\x00", 10)) << false;
+        // Six digits remain once everything else is dropped: a bare code.
+        QTest::newRow("lone surrogates")
+            << QString(QChar(0xD800)) + QStringLiteral("123456") << true;
+        // The host only needs a "."; the claim finds out that no URL can be
+        // made of it.
         QTest::newRow("huge VB2") << QStringLiteral("VB2:") + QString(1 << 20, QLatin1Char('.')) +
-                                         QStringLiteral(":123456");
+                                         QStringLiteral(":123456")
+                                  << true;
     }
     void hostileInput() {
         QFETCH(QString, input);
-        const auto parsed = PairingInput::parsePairingString(input);
-        QCOMPARE(PairingInput::canAttemptPair(input), parsed.has_value());
+        QFETCH(bool, attemptable);
+        QCOMPARE(PairingInput::canAttemptPair(input), attemptable);
     }
 
     void normalizeHttpHost_data() {

@@ -68,6 +68,48 @@ private slots:
         QVERIFY(tm.isRunning());
     }
 
+    // Time asleep is not sitting: 20 minutes of work, a 10-hour suspend and
+    // 25 minutes more make one 45-minute sitting period, and the phase start
+    // reported moves with the suspend.
+    void suspendIsNotSitting() {
+        TimerFixture f;
+        const QDateTime start = f.clock.now();
+        TimerManager& tm = f.create();
+        f.run(20 * 60);
+        f.clock.suspendFor(10 * 3600);
+        f.run(25 * 60);
+        QCOMPARE(tm.remainingSeconds(), 0);
+        tm.pushMacState(true);
+        QCOMPARE(f.sync.states.back().state.phaseStartedAt,
+                 start.addSecs(10 * 3600).toMSecsSinceEpoch());
+        f.run(1);
+        QCOMPARE(f.sync.sedentary.size(), size_t(1));
+        QCOMPARE(f.sync.sedentary[0].end, start.addSecs(10 * 3600 + 45 * 60 + 1));
+        QCOMPARE(f.sync.sedentary[0].start, start.addSecs(10 * 3600));
+    }
+
+    // The wall clock set back or forward while counting down: the sitting
+    // period still lasts as long as the countdown ran.
+    void wallClockJumpsDoNotStretchThePeriod_data() {
+        QTest::addColumn<qint64>("jumpSeconds");
+        QTest::newRow("set forward an hour") << qint64(3600);
+        QTest::newRow("set back an hour") << qint64(-3600);
+        QTest::newRow("one second is drift, not a jump") << qint64(1);
+    }
+    void wallClockJumpsDoNotStretchThePeriod() {
+        QFETCH(qint64, jumpSeconds);
+        TimerFixture f;
+        f.preferences->setInteger(PrefKeys::reminderInterval, 1);
+        TimerManager& tm = f.create();
+        f.run(30);
+        f.clock.jumpWallClock(jumpSeconds);
+        f.run(31);
+        QVERIFY(tm.isRestPhase());
+        QCOMPARE(f.sync.sedentary.size(), size_t(1));
+        const qint64 lasted = f.sync.sedentary[0].start.secsTo(f.sync.sedentary[0].end);
+        QCOMPARE(lasted, jumpSeconds == 1 ? 62 : 61);
+    }
+
     void pauseAndResumeKeepTheRemainingSeconds() {
         TimerFixture f;
         TimerManager& tm = f.create();

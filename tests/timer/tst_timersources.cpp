@@ -46,6 +46,34 @@ private slots:
         QCOMPARE(tm.remainingSeconds(), stoppedAt);
     }
 
+    // The schedule, run 50 times faster and measured in ticks: the first
+    // heartbeat after 5 s, then one every 30 s; the do-not-disturb check at
+    // once, then every 30 s. Counted in ticks so a slow machine shifts all
+    // of them alike.
+    void scheduleInTicks() {
+        ThreadedTimerSources sources(20);
+        int ticks = 0;
+        QList<int> heartbeats;
+        QList<int> checks;
+        connect(&sources, &TimerSources::tick, this, [&] { ++ticks; });
+        connect(&sources, &TimerSources::heartbeatDue, this, [&] { heartbeats << ticks; });
+        connect(&sources, &TimerSources::dndCheckDue, this, [&] { checks << ticks; });
+        sources.startTick(1);
+        sources.startDndCheck();
+        sources.startHeartbeat();
+        QTRY_VERIFY_WITH_TIMEOUT(heartbeats.size() >= 3, 20000);
+        sources.stopTick();
+        QCOMPARE(checks.first(), 0);
+        QVERIFY2(heartbeats[0] >= 3 && heartbeats[0] <= 7, qPrintable(QString::number(heartbeats[0])));
+        for (int i = 1; i < 3; ++i) {
+            const int gap = heartbeats[i] - heartbeats[i - 1];
+            QVERIFY2(gap >= 26 && gap <= 34, qPrintable(QString::number(gap)));
+        }
+        QVERIFY(checks.size() >= 2);
+        const int checkGap = checks[1] - checks[0];
+        QVERIFY2(checkGap >= 26 && checkGap <= 34, qPrintable(QString::number(checkGap)));
+    }
+
     void dndCheckFiresAtOnceAndHeartbeatWaits() {
         ThreadedTimerSources sources;
         QSignalSpy dnd(&sources, &TimerSources::dndCheckDue);

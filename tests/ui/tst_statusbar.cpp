@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -239,6 +241,20 @@ private slots:
 
         actionNamed(f.bar->menu(), QStringLiteral("退出"))->trigger();
         QCOMPARE(f.quits, 1);
+    }
+
+    // A corrupt huge interval must not overflow when the reset turns it into
+    // seconds: it saturates, like every other minutes-to-seconds step.
+    void resetWithAHugeStoredInterval() {
+        Fixture f;
+        f.timer->setIntervalMinutes(std::numeric_limits<qint64>::max() / 2);
+        f.timer->sendReminderNow();
+        QCoreApplication::processEvents();
+        QVERIFY(f.timer->isRestPhase());
+        f.rebuildMenu();
+        actionNamed(f.bar->menu(), QStringLiteral("🔄 立即重置"))->trigger();
+        QVERIFY(!f.timer->isRestPhase());
+        QCOMPARE(f.timer->remainingSeconds(), std::numeric_limits<qint64>::max());
     }
 
     void aboutDialog() {

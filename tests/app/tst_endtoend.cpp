@@ -186,7 +186,11 @@ private slots:
             const auto states = companion.requests(QStringLiteral("/reportMacState"));
             const qint64 atLaunch = states[0].json().value(QStringLiteral("remainingSec")).toInteger();
             const qint64 atBeat = states[1].json().value(QStringLiteral("remainingSec")).toInteger();
-            QVERIFY2(atLaunch - atBeat >= 3 && atLaunch - atBeat <= 7,
+            // Nothing else changes in a running work phase, so the second
+            // report is a heartbeat: 5 s in, or (when the keyring answered
+            // after that, as it may at ten times speed) the 30 s one.
+            QVERIFY2(atLaunch - atBeat >= 3 && atLaunch - atBeat <= 31 &&
+                         !states[1].json().value(QStringLiteral("isRestPhase")).toBool(),
                      qPrintable(QStringLiteral("%1 then %2").arg(atLaunch).arg(atBeat)));
         }
         QVERIFY2(companion.waitForRequests(QStringLiteral("/httpReport"), 1, 30000),

@@ -7,16 +7,9 @@
 
 #include <QString>
 
+#include "Require.h"
 #include "sync/NetworkWorker.h"
 #include "sync/PairingInput.h"
-
-namespace {
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -11,6 +11,7 @@
 #include "reminder/NotificationManager.h"
 #include "reminder/ReminderTexts.h"
 #include "sync/SyncService.h"
+#include "ui/DNDSettingsWindowController.h"
 #include "timer/FormatTime.h"
 #include "timer/TimerManager.h"
 #include "ui/InfoAlert.h"
@@ -224,8 +225,18 @@ void StatusBarController::toggleFloatingWindow() {
     timerManager_.setShowFloatingWindow(!timerManager_.showFloatingWindow());
 }
 
-// The do-not-disturb and pairing windows are not built yet.
-void StatusBarController::showDNDSettings() {}
+DNDSettingsWindowController* StatusBarController::dndSettings() {
+    if (!dndSettings_) {
+        dndSettings_ = new DNDSettingsWindowController(this);
+    }
+    return dndSettings_;
+}
+
+void StatusBarController::showDNDSettings() {
+    dndSettings()->show(timerManager_);
+}
+
+// The pairing window is not built yet.
 void StatusBarController::showPairing() {}
 
 QString StatusBarController::aboutText() {

@@ -11,6 +11,7 @@ class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
+class DNDSettingsWindowController;
 class PopoverWindow;
 class SyncService;
 class TimerManager;
@@ -35,6 +36,8 @@ public:
     QMenu* menu() const { return menu_; }
     // The panel, made on first use.
     PopoverWindow* popover();
+    // The do-not-disturb window's controller, made on first use.
+    DNDSettingsWindowController* dndSettings();
     QString title() const { return title_; }
     int iconPushes() const { return iconPushes_; }
 
@@ -70,6 +73,7 @@ private:
     QAction* timeMenuItem_ = nullptr;
     QMetaObject::Connection menuCancellable_;
     PopoverWindow* popover_ = nullptr;
+    DNDSettingsWindowController* dndSettings_ = nullptr;
     QTimer* trayWatch_ = nullptr;
     QString title_;
     std::optional<TrayIconFace> face_;

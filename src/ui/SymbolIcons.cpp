@@ -15,6 +15,9 @@ QString ligature(const QString& symbolName) {
         {QStringLiteral("figure.stand"), QStringLiteral("accessibility_new")},
         {QStringLiteral("moon.fill"), QStringLiteral("dark_mode")},
         {QStringLiteral("trash"), QStringLiteral("delete")},
+        {QStringLiteral("clock.badge.checkmark"), QStringLiteral("alarm_on")},
+        {QStringLiteral("plus"), QStringLiteral("add")},
+        {QStringLiteral("chevron.up"), QStringLiteral("expand_less")},
     };
     return table.value(symbolName);
 }

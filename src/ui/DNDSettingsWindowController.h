@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QQuickView;
+class TimerManager;
+
+// Owns the do-not-disturb settings window: shows it, raising it when it is
+// already up, and builds a fresh one (form closed, initial values) when it
+// was closed.
+class DNDSettingsWindowController : public QObject {
+    Q_OBJECT
+public:
+    explicit DNDSettingsWindowController(QObject* parent = nullptr);
+    ~DNDSettingsWindowController() override;
+
+    void show(TimerManager& timerManager);
+    // The window now on screen or last shown; null before the first show.
+    QQuickView* window() const { return window_; }
+
+private:
+    QPointer<QQuickView> window_;
+};

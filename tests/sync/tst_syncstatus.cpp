@@ -171,6 +171,21 @@ private slots:
         QCOMPARE(service.deviceLabel(), QStringLiteral("已连接 · openid-1"));
     }
 
+    // A keyring that refuses the token now is asked again later; forgetting
+    // the pairing ends that.
+    void refusedSaveIsRetried() {
+        Fixture f;
+        f.secrets.refuseSaves = true;
+        PairingStore store(f.preferences, f.secrets);
+        store.storeClaim(QStringLiteral("a.b"), QStringLiteral("o"), QStringLiteral("tok"),
+                         QString());
+        QVERIFY(store.hasCredentials());
+        QVERIFY(store.saveRetryPending());
+        store.forget();
+        QVERIFY(!store.saveRetryPending());
+        QVERIFY(!store.hasCredentials());
+    }
+
     // A token travels in a header: one that could smuggle a header line in,
     // or is absurdly long, is no token.
     void storedTokenValidity_data() {

@@ -216,6 +216,20 @@ private slots:
         QTRY_VERIFY(item(view, QStringLiteral("emptyState"))->isVisible());
     }
 
+    // A stored list this version cannot read: the window shows none, and
+    // the bytes stay as they are until the user adds a period.
+    void undecodableListShowsEmptyAndStaysStored() {
+        TimerFixture f;
+        const QByteArray stored("[{\"startHour\":\"noon\"}]");
+        f.preferences->setData(PrefKeys::dndPeriods, stored);
+        TimerManager& tm = f.create();
+        DNDSettingsWindowController controller;
+        QQuickView* view = open(controller, tm);
+        QVERIFY(view);
+        QVERIFY(item(view, QStringLiteral("emptyState"))->isVisible());
+        QCOMPARE(f.reread()->data(PrefKeys::dndPeriods), std::optional<QByteArray>(stored));
+    }
+
     void activeLineFollowsTheEngine() {
         TimerFixture f;
         TimerManager& tm = f.create();

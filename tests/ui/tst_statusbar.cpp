@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QSystemTrayIcon>
 #include <QtTest>
 
@@ -18,9 +19,11 @@
 #include "platform/Preferences.h"
 #include "timer/TimerManager.h"
 #include "ui/ColorHex.h"
+#include "ui/DNDSettingsWindowController.h"
 #include "ui/PopoverWindow.h"
 #include "ui/QuickSetup.h"
 #include "ui/ReminderWindowController.h"
+#include "ui/DNDSettingsWindowController.h"
 #include "ui/StatusBarController.h"
 
 namespace {
@@ -241,6 +244,21 @@ private slots:
 
         actionNamed(f.bar->menu(), QStringLiteral("退出"))->trigger();
         QCOMPARE(f.quits, 1);
+    }
+
+    // "🔕 免打扰设置" opens the do-not-disturb window, once however often.
+    void menuOpensTheDndWindow() {
+        Fixture f;
+        f.rebuildMenu();
+        actionNamed(f.bar->menu(), QStringLiteral("🔕 免打扰设置"))->trigger();
+        QQuickView* window = f.bar->dndSettings()->window();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->title(), QStringLiteral("免打扰时段设置"));
+        f.rebuildMenu();
+        actionNamed(f.bar->menu(), QStringLiteral("🔕 免打扰设置"))->trigger();
+        QCOMPARE(f.bar->dndSettings()->window(), window);
+        window->close();
     }
 
     // A corrupt huge interval must not overflow when the reset turns it into

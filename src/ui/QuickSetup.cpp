@@ -1,10 +1,46 @@
 #include "ui/QuickSetup.h"
 
+#include <QGuiApplication>
+#include <QQmlError>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QScreen>
+
+#include "platform/Console.h"
 
 namespace QuickSetup {
+
 void useSoftwareRendering() {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
+
+void makeFixedDialog(QQuickView* view, const QString& title, QSize size) {
+    view->setTitle(title);
+    view->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    view->setResizeMode(QQuickView::SizeViewToRootObject);
+    view->setMinimumSize(size);
+    view->setMaximumSize(size);
+    view->resize(size);
+}
+
+bool load(QQuickView* view, const QString& qmlFile, const QString& what) {
+    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vorbel/") + qmlFile));
+    if (view->status() == QQuickView::Ready && view->rootObject()) {
+        return true;
+    }
+    for (const QQmlError& error : view->errors()) {
+        consoleLine(what + QStringLiteral("无法加载：") + error.toString());
+    }
+    return false;
+}
+
+void centreOnScreen(QQuickView* view) {
+    if (QScreen* screen = view->screen() ? view->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        view->setPosition(area.center() - QPoint(view->width() / 2, view->height() / 2));
+    }
+}
+
 }  // namespace QuickSetup

@@ -1,8 +1,21 @@
 #pragma once
 
-// Process-wide Qt Quick settings; call once before the first window.
+#include <QSize>
+#include <QString>
+
+class QQuickView;
+
+// Process-wide Qt Quick settings, and the steps every fixed-size window of
+// the program takes.
 namespace QuickSetup {
 // The software scene graph: our windows are small and flat, and it keeps the
 // resident size far below what the OpenGL stack costs.
 void useSoftwareRendering();
+// A titled, closable window of exactly `size`, kept above ordinary windows.
+void makeFixedDialog(QQuickView* view, const QString& title, QSize size);
+// Loads one of the program's views ("ReminderPopupView.qml"); on failure
+// says why on the console, naming `what`, and returns false.
+bool load(QQuickView* view, const QString& qmlFile, const QString& what);
+// Places the window in the middle of its screen's free area.
+void centreOnScreen(QQuickView* view);
 }  // namespace QuickSetup

@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "platform/Console.h"
+#include "ui/QuickSetup.h"
 
 namespace {
 ReminderWindowController* sharedController = nullptr;
@@ -56,27 +57,15 @@ void ReminderWindowController::bringToFront() {
 
 ReminderWindowController::ReminderWindowController(const QString& message) : message_(message) {
     auto* view = new QQuickView();
-    view->setTitle(QStringLiteral("沃贝"));
-    view->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    view->setResizeMode(QQuickView::SizeViewToRootObject);
-    view->setMinimumSize(kPopupSize);
-    view->setMaximumSize(kPopupSize);
+    QuickSetup::makeFixedDialog(view, QStringLiteral("沃贝"), kPopupSize);
     view->setInitialProperties({{QStringLiteral("message"), message}});
-    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vorbel/ReminderPopupView.qml")));
-    if (view->status() != QQuickView::Ready || !view->rootObject()) {
-        for (const QQmlError& error : view->errors()) {
-            consoleLine(QStringLiteral("提醒弹窗无法加载：") + error.toString());
-        }
+    if (!QuickSetup::load(view, QStringLiteral("ReminderPopupView.qml"),
+                          QStringLiteral("提醒弹窗"))) {
         delete view;
         return;
     }
     connect(view->rootObject(), SIGNAL(dismissed()), this, SLOT(dismiss()));
-    view->resize(kPopupSize);
-    if (QScreen* screen = view->screen() ? view->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        view->setPosition(area.center() - QPoint(kPopupSize.width() / 2, kPopupSize.height() / 2));
-    }
+    QuickSetup::centreOnScreen(view);
     window_ = view;
 }
 

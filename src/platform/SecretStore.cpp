@@ -92,12 +92,15 @@ void DesktopSecretStore::load(QObject* context,
     job->setKey(key_);
     startJob(job, timeoutMs_, context, [this, done = std::move(done)](const JobOutcome& outcome) {
         if (outcome.error == QKeychain::NoError) {
+            inPlainFile_ = false;
             // Bytes that are not valid UTF-8 count as no token at all.
             done(strictUtf8(outcome.data));
             return;
         }
         // Kept there at a time without a keyring, or never anywhere.
-        done(loadFallbackFile());
+        const auto secret = loadFallbackFile();
+        inPlainFile_ = secret.has_value();
+        done(secret);
     });
 }
 
@@ -130,6 +133,7 @@ void DesktopSecretStore::save(const QString& secret, QObject* context,
                  if (outcome.error == QKeychain::NoError) {
                      // A copy left from a time without a keyring would only go stale.
                      QFile::remove(fallbackFilePath_);
+                     inPlainFile_ = false;
                      done(SaveResult::Stored);
                      return;
                  }
@@ -160,6 +164,7 @@ DesktopSecretStore::SaveResult DesktopSecretStore::saveFallbackFile(const QStrin
     }
     consoleLine(QStringLiteral("未找到可用的系统密钥环，配对凭据已保存到仅本用户可读的文件 ") +
                 fallbackFilePath_);
+    inPlainFile_ = true;
     return SaveResult::Stored;
 }
 
@@ -169,4 +174,5 @@ void DesktopSecretStore::remove() {
     job->setAutoDelete(true);
     job->start();
     QFile::remove(fallbackFilePath_);
+    inPlainFile_ = false;
 }

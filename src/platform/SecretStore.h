@@ -25,6 +25,9 @@ public:
                       std::function<void(SaveResult)> done) = 0;
     // Forgets the secret wherever it is kept; nobody waits for it.
     virtual void remove() = 0;
+    // The secret was last loaded from or saved to a plain file because no
+    // Secret Service exists: worth telling the user.
+    virtual bool keptInPlainFile() const { return false; }
 };
 
 // The desktop's Secret Service (gnome-keyring, KWallet, KeePassXC) through
@@ -43,6 +46,7 @@ public:
     void save(const QString& secret, QObject* context,
               std::function<void(SaveResult)> done) override;
     void remove() override;
+    bool keptInPlainFile() const override { return inPlainFile_; }
 
     QString fallbackFilePath() const { return fallbackFilePath_; }
 
@@ -59,4 +63,5 @@ private:
     QString fallbackFilePath_;
     int timeoutMs_;
     bool reportedKeyringFailure_ = false;
+    bool inPlainFile_ = false;
 };

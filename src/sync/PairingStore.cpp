@@ -111,7 +111,12 @@ void PairingStore::saveToken() {
         if (result == SecretStore::SaveResult::Failed) {
             saveRetry_.start(kSaveRetryMs);
         }
+        emit tokenStored();
     });
+}
+
+bool PairingStore::tokenInPlainFile() const {
+    return token_.has_value() && secrets_.keptInPlainFile();
 }
 
 void PairingStore::forget() {

@@ -49,8 +49,13 @@ public:
     static constexpr int kSaveRetryMs = 5 * 60 * 1000;
     bool saveRetryPending() const { return saveRetry_.isActive(); }
 
+    // The token sits in the plain-file fallback (no Secret Service).
+    bool tokenInPlainFile() const;
+
 signals:
     void tokenLoaded();
+    // The secret store answered a save: where the token lives may differ.
+    void tokenStored();
 
 private:
     void migrateLegacyKey(const char* key, const char* legacyKey);

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QThread>
 
 #include "platform/Clock.h"
@@ -34,6 +35,8 @@ SyncService::SyncService(Preferences& preferences, SecretStore& secrets, Network
     setPendingCount(queue_.size());
 
     connect(&pairing_, &PairingStore::tokenLoaded, this, &SyncService::onTokenLoaded);
+    connect(&pairing_, &PairingStore::tokenStored, this, &SyncService::tokenInPlainFileChanged);
+    connect(this, &SyncService::isPairedChanged, this, &SyncService::tokenInPlainFileChanged);
     connect(&uploader_, &Uploader::failed, this, &SyncService::setLastError);
     connect(&uploader_, &Uploader::answerApplied, this,
             [this](int remaining, const QDateTime& at, const QString& error) {
@@ -202,20 +205,54 @@ SyncService::UnpairResult SyncService::unpair() {
     return UnpairResult::ok();
 }
 
-bool SyncService::revokeTokenOnServer(const QString& host, const QString& token) {
+void SyncService::unpairAsync(QObject* context,
+                              std::function<void(const UnpairResult&)> done) {
+    assertMainThread();
+    const auto host = pairing_.host();
+    const auto token = pairing_.token();
+    const QPointer<QObject> guard(context);
+    const auto finish = [this, guard, done](bool revoked) {
+        if (revoked) {
+            applyLocalUnpairDroppingNetworkCredentials(QString());
+        }
+        if (guard) {
+            done(revoked ? UnpairResult::ok() : UnpairResult::failure(kUnpairFailed));
+        }
+    };
+    if (!host || !token) {
+        finish(true);
+        return;
+    }
+    const bool sent = client_.post(revocationCall(*host, *token), this,
+                                   [finish](const HttpResult& result) {
+                                       finish(revocationAccepted(result));
+                                   });
+    if (!sent) {
+        finish(false);
+    }
+}
+
+CompanionClient::Call SyncService::revocationCall(const QString& host, const QString& token) {
     CompanionClient::Call call;
     call.host = host;
     call.path = QStringLiteral("/reportMacState");
     call.token = token;
     call.body = QByteArrayLiteral("{\"revoke\":true}");
     call.timeoutMs = kRevokeTimeoutMs;
-    // A host no https URL can be made of cannot revoke anything: the same as
-    // an unreachable companion, so the pairing is kept for another try.
-    const auto result = client_.postAndWait(call, kRevokeWaitMs);
+    return call;
+}
+
+bool SyncService::revocationAccepted(const std::optional<HttpResult>& result) {
     if (!result || result->transportError) {
         return false;
     }
     return result->status == 401 || (result->status >= 200 && result->status <= 299);
+}
+
+bool SyncService::revokeTokenOnServer(const QString& host, const QString& token) {
+    // A host no https URL can be made of cannot revoke anything: the same as
+    // an unreachable companion, so the pairing is kept for another try.
+    return revocationAccepted(client_.postAndWait(revocationCall(host, token), kRevokeWaitMs));
 }
 
 void SyncService::applyLocalUnpairDroppingNetworkCredentials(const QString& lastError) {

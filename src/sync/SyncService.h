@@ -43,6 +43,7 @@ class SyncService : public QObject, public SyncReporter {
     Q_PROPERTY(QDateTime lastSyncAt READ lastSyncAt NOTIFY lastSyncAtChanged)
     Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged)
     Q_PROPERTY(bool tokenLoading READ tokenLoading NOTIFY tokenLoadingChanged)
+    Q_PROPERTY(bool tokenInPlainFile READ tokenInPlainFile NOTIFY tokenInPlainFileChanged)
 
 public:
     struct UnpairResult {
@@ -67,6 +68,8 @@ public:
     QString lastError() const { return lastError_; }
     // The secret store has not answered yet.
     bool tokenLoading() const { return pairing_.tokenLoading(); }
+    // Paired, with the token in the 0600 file for want of a Secret Service.
+    bool tokenInPlainFile() const { return isPaired_ && pairing_.tokenInPlainFile(); }
 
     // Claims a pairing code. `completion` runs exactly once: at once for
     // unusable input, else on the main thread when the answer is in (unless
@@ -78,6 +81,10 @@ public:
     // Tells the companion to revoke the token, then forgets the pairing.
     // Blocks the calling thread for at most 12.5 s.
     UnpairResult unpair();
+    // The same steps and result without blocking: `done` runs on this thread
+    // once the revocation was answered (at most about 12 s), while `context`
+    // exists; the local forgetting happens either way.
+    void unpairAsync(QObject* context, std::function<void(const UnpairResult&)> done);
 
     // Activity events. Periods shorter than 30 s (sitting) or 5 s (manual)
     // are dropped, and so is everything while unpaired.
@@ -106,6 +113,7 @@ signals:
     void lastSyncAtChanged();
     void lastErrorChanged();
     void tokenLoadingChanged();
+    void tokenInPlainFileChanged();
 
 protected:
     // Forgets the pairing locally. Also used when the companion answers 401.
@@ -116,6 +124,8 @@ private:
     void handleClaimAnswer(const QString& host, const HttpResult& result,
                            const std::function<void(const PairingOutcome&)>& completion);
     bool revokeTokenOnServer(const QString& host, const QString& token);
+    static CompanionClient::Call revocationCall(const QString& host, const QString& token);
+    static bool revocationAccepted(const std::optional<HttpResult>& result);
     void reportPeriod(const QDateTime& start, const QDateTime& end, qint64 minimumSeconds,
                       const QString& type);
     void assertMainThread() const;

@@ -12,6 +12,7 @@
 #include "reminder/ReminderTexts.h"
 #include "sync/SyncService.h"
 #include "ui/DNDSettingsWindowController.h"
+#include "ui/PairingWindowController.h"
 #include "timer/FormatTime.h"
 #include "timer/TimerManager.h"
 #include "ui/InfoAlert.h"
@@ -236,8 +237,18 @@ void StatusBarController::showDNDSettings() {
     dndSettings()->show(timerManager_);
 }
 
-// The pairing window is not built yet.
-void StatusBarController::showPairing() {}
+PairingWindowController* StatusBarController::pairingWindow() {
+    if (!pairingWindow_ && sync_) {
+        pairingWindow_ = new PairingWindowController(*sync_, this);
+    }
+    return pairingWindow_;
+}
+
+void StatusBarController::showPairing() {
+    if (PairingWindowController* controller = pairingWindow()) {
+        controller->show();
+    }
+}
 
 QString StatusBarController::aboutText() {
     const QString version =

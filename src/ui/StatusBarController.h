@@ -12,6 +12,7 @@ class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class DNDSettingsWindowController;
+class PairingWindowController;
 class PopoverWindow;
 class SyncService;
 class TimerManager;
@@ -38,6 +39,8 @@ public:
     PopoverWindow* popover();
     // The do-not-disturb window's controller, made on first use.
     DNDSettingsWindowController* dndSettings();
+    // The pairing window's controller, made on first use; null without sync.
+    PairingWindowController* pairingWindow();
     QString title() const { return title_; }
     int iconPushes() const { return iconPushes_; }
 
@@ -74,6 +77,7 @@ private:
     QMetaObject::Connection menuCancellable_;
     PopoverWindow* popover_ = nullptr;
     DNDSettingsWindowController* dndSettings_ = nullptr;
+    PairingWindowController* pairingWindow_ = nullptr;
     QTimer* trayWatch_ = nullptr;
     QString title_;
     std::optional<TrayIconFace> face_;

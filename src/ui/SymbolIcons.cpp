@@ -18,6 +18,8 @@ QString ligature(const QString& symbolName) {
         {QStringLiteral("clock.badge.checkmark"), QStringLiteral("alarm_on")},
         {QStringLiteral("plus"), QStringLiteral("add")},
         {QStringLiteral("chevron.up"), QStringLiteral("expand_less")},
+        {QStringLiteral("link.circle.fill"), QStringLiteral("link")},
+        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("check_circle")},
     };
     return table.value(symbolName);
 }

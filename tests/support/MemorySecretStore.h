@@ -12,6 +12,7 @@ public:
     std::optional<QString> secret;
     bool deferred = false;
     bool refuseSaves = false;
+    bool plainFile = false;  // as a desktop without a Secret Service would
     int saves = 0;
 
     void load(QObject* context, std::function<void(std::optional<QString>)> done) override {
@@ -30,6 +31,7 @@ public:
         });
     }
     void remove() override { secret.reset(); }
+    bool keptInPlainFile() const override { return plainFile && secret.has_value(); }
 
     // Delivers the answers held back so far.
     void release() {

@@ -20,10 +20,12 @@
 #include "timer/TimerManager.h"
 #include "ui/ColorHex.h"
 #include "ui/DNDSettingsWindowController.h"
+#include "ui/PairingWindowController.h"
 #include "ui/PopoverWindow.h"
 #include "ui/QuickSetup.h"
 #include "ui/ReminderWindowController.h"
 #include "ui/DNDSettingsWindowController.h"
+#include "ui/PairingWindowController.h"
 #include "ui/StatusBarController.h"
 
 namespace {
@@ -258,6 +260,19 @@ private slots:
         f.rebuildMenu();
         actionNamed(f.bar->menu(), QStringLiteral("🔕 免打扰设置"))->trigger();
         QCOMPARE(f.bar->dndSettings()->window(), window);
+        window->close();
+    }
+
+    // "🔗 连接小程序…" opens the pairing window at the unpaired height.
+    void menuOpensThePairingWindow() {
+        Fixture f;
+        f.rebuildMenu();
+        actionNamed(f.bar->menu(), QStringLiteral("🔗 连接小程序…"))->trigger();
+        QQuickView* window = f.bar->pairingWindow()->window();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->title(), QStringLiteral("连接小程序"));
+        QCOMPARE(window->size(), QSize(380, 452));
         window->close();
     }
 

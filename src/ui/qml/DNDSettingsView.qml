@@ -42,26 +42,6 @@ Rectangle {
         fillMode: Image.PreserveAspectFit
     }
 
-    // A plain button that Tab reaches, Space and Return press, and that shows
-    // a ring while it has the keyboard focus.
-    component PlainButton: AbstractButton {
-        id: button
-        property color fill: "transparent"
-        property real radius: 8
-        property color outline: "transparent"
-        focusPolicy: Qt.StrongFocus
-        hoverEnabled: true
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
-        background: Rectangle {
-            radius: button.radius
-            color: button.fill
-            border.width: button.visualFocus ? 2 : (button.outline.a > 0 ? 1 : 0)
-            border.color: button.visualFocus ? root.focusRing : button.outline
-            opacity: button.down ? 0.8 : 1
-        }
-    }
-
     // The hour or minute choice: two digits, 56 wide.
     component NumberPicker: ComboBox {
         id: picker
@@ -341,7 +321,7 @@ Rectangle {
                             }
                         }
                     }
-                    PlainButton {
+                    FocusButton {
                         objectName: "rowDelete"
                         implicitWidth: 24
                         implicitHeight: 24
@@ -490,7 +470,7 @@ Rectangle {
                             spacing: 4
                             Repeater {
                                 model: ["日", "一", "二", "三", "四", "五", "六"]
-                                PlainButton {
+                                FocusButton {
                                     id: dayButton
                                     required property string modelData
                                     required property int index
@@ -519,7 +499,7 @@ Rectangle {
                             }
                         }
                     }
-                    PlainButton {
+                    FocusButton {
                         objectName: "confirmAdd"
                         Layout.fillWidth: true
                         implicitHeight: confirmText.implicitHeight + 16
@@ -540,7 +520,7 @@ Rectangle {
                 }
             }
 
-            PlainButton {
+            FocusButton {
                 objectName: "footerButton"
                 Layout.fillWidth: true
                 implicitHeight: footerRow.implicitHeight + 16

@@ -1,0 +1,62 @@
+#include "ui/PairingWindowController.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+
+#include "sync/SyncService.h"
+#include "ui/PairingWindowModel.h"
+#include "ui/QuickSetup.h"
+#include "ui/SymbolImageProvider.h"
+
+PairingWindowController::PairingWindowController(SyncService& sync, QObject* parent)
+    : QObject(parent), sync_(sync) {
+    connect(&sync_, &SyncService::isPairedChanged, this, &PairingWindowController::fitHeight);
+}
+
+PairingWindowController::~PairingWindowController() {
+    delete window_;
+}
+
+void PairingWindowController::fitHeight() {
+    if (!window_) {
+        return;
+    }
+    const QSize size(PairingWindowModel::kWindowWidth,
+                     PairingWindowModel::windowContentHeight(sync_.isPaired()));
+    window_->setMinimumSize(size);
+    window_->setMaximumSize(size);
+    window_->resize(size);
+}
+
+void PairingWindowController::show() {
+    if (window_ && window_->isVisible()) {
+        fitHeight();
+        window_->raise();
+        window_->requestActivate();
+        return;
+    }
+    if (window_) {
+        window_->deleteLater();
+    }
+    auto* view = new QQuickView();
+    QuickSetup::makeFixedDialog(
+        view, QStringLiteral("连接小程序"),
+        QSize(PairingWindowModel::kWindowWidth,
+              PairingWindowModel::windowContentHeight(sync_.isPaired())));
+    // The layouts change height: the view follows the window, not the reverse.
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+    auto* model = new PairingWindowModel(sync_, view);
+    view->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model)}});
+    if (!QuickSetup::load(view, QStringLiteral("PairingView.qml"), QStringLiteral("连接窗口"))) {
+        delete view;
+        return;
+    }
+    connect(view->rootObject(), SIGNAL(closeRequested()), view, SLOT(close()));
+    QuickSetup::centreOnScreen(view);
+    window_ = view;
+    view->show();
+    view->raise();
+    view->requestActivate();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QQuickView;
+class SyncService;
+
+// Owns the pairing window: shows it at the height of the current layout,
+// raising it when it is already up, and builds a fresh one (empty field, no
+// error) when it was closed. While open it follows the pairing state's height.
+class PairingWindowController : public QObject {
+    Q_OBJECT
+public:
+    explicit PairingWindowController(SyncService& sync, QObject* parent = nullptr);
+    ~PairingWindowController() override;
+
+    void show();
+    QQuickView* window() const { return window_; }
+
+private:
+    void fitHeight();
+
+    SyncService& sync_;
+    QPointer<QQuickView> window_;
+};

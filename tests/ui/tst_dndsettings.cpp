@@ -189,6 +189,12 @@ private slots:
                      QStringLiteral("工作日：周一至周五，上述时段内免打扰。"));
         QTest::qWait(300);  // the form's 0.2 s opening
         Screenshots::save(view->grabWindow(), QStringLiteral("dnd-form-workdays"));
+        // The picker keeps following the form after it was used.
+        formOf(view)->toggleWeekday(6);
+        QTRY_COMPARE(picker->property("currentIndex").toInt(), 5);
+        formOf(view)->toggleWeekday(6);
+        formOf(view)->setRepeatPreset(DNDSettingsForm::Workdays);
+        QTRY_COMPARE(picker->property("currentIndex").toInt(), 1);
         click(view, item(view, QStringLiteral("confirmAdd")));
 
         QCOMPARE(tm.dndPeriods().size(), 1);

@@ -7,14 +7,16 @@
 #include "platform/UnixSignals.h"
 #include "timer/TimerManager.h"
 #include "timer/TimerSources.h"
+#include "ui/CountdownWindowController.h"
 #include "ui/StatusBarController.h"
 
 AppDelegate::AppDelegate(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {}
 
 AppDelegate::~AppDelegate() {
-    // The tray goes before the timer it shows.
+    // The tray and the card go before the timer they show.
     statusBar_.reset();
+    countdownWindow_.reset();
     timerManager_.reset();
 }
 
@@ -33,6 +35,7 @@ void AppDelegate::startMainApp() {
         std::make_unique<TimerManager>(services_.clock, services_.preferences, services_.reminders,
                                        services_.sync, services_.makeTimerSources());
     if (services_.withStatusBar) {
+        countdownWindow_ = std::make_unique<CountdownWindowController>(*timerManager_);
         statusBar_ = std::make_unique<StatusBarController>(*timerManager_, services_.syncStatus);
         statusBar_->setup();
     }

@@ -6,6 +6,7 @@
 #include <QObject>
 
 class Clock;
+class CountdownWindowController;
 class Preferences;
 class ReminderDelivery;
 class StatusBarController;
@@ -41,6 +42,7 @@ public:
     void startMainApp();
     TimerManager* timerManager() const { return timerManager_.get(); }
     StatusBarController* statusBar() const { return statusBar_.get(); }
+    CountdownWindowController* countdownWindow() const { return countdownWindow_.get(); }
     // Another start of the program asked this one to show itself.
     void showPanel();
 
@@ -49,6 +51,7 @@ private:
 
     Services services_;
     std::unique_ptr<TimerManager> timerManager_;
+    std::unique_ptr<CountdownWindowController> countdownWindow_;
     std::unique_ptr<StatusBarController> statusBar_;
     UnixSignals* signals_ = nullptr;
     bool terminated_ = false;

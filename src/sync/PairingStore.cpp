@@ -34,6 +34,12 @@ PairingStore::PairingStore(Preferences& preferences, SecretStore& secrets, QObje
     saveRetry_.setSingleShot(true);
     connect(&saveRetry_, &QTimer::timeout, this, &PairingStore::saveToken);
 
+    // Without a stored host there is no pairing to load a token for, and the
+    // secret store (with the libraries behind it) is left unasked.
+    if (!host()) {
+        tokenLoading_ = false;
+        return;
+    }
     const quint64 generation = generation_;
     secrets_.load(this, [this, generation](std::optional<QString> token) {
         if (generation != generation_) {

@@ -14,8 +14,10 @@ public:
     bool refuseSaves = false;
     bool plainFile = false;  // as a desktop without a Secret Service would
     int saves = 0;
+    int loads = 0;
 
     void load(QObject* context, std::function<void(std::optional<QString>)> done) override {
+        ++loads;
         answer(context, [this, done] { done(secret); });
     }
     void save(const QString& value, QObject* context,

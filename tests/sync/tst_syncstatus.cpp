@@ -186,6 +186,16 @@ private slots:
         QVERIFY(!store.hasCredentials());
     }
 
+    // Nothing paired: the keyring (and the libraries behind it) is not asked.
+    void unpairedStartLeavesTheKeyringAlone() {
+        Fixture f;
+        f.secrets.secret = QStringLiteral("token");
+        SyncService& service = f.start();
+        QCOMPARE(f.secrets.loads, 0);
+        QVERIFY(!service.tokenLoading());
+        QVERIFY(!service.isPaired());
+    }
+
     // A token travels in a header: one that could smuggle a header line in,
     // or is absurdly long, is no token.
     void storedTokenValidity_data() {

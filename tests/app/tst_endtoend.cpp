@@ -218,7 +218,7 @@ private slots:
         QProcess popup;
         popup.start(QStringLiteral("xdotool"),
                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                     QStringLiteral("--name"), QStringLiteral("沃贝")});
+                     QStringLiteral("--name"), QStringLiteral("^沃贝$")});
         QVERIFY(popup.waitForFinished(5000));
         QVERIFY(!popup.readAllStandardOutput().trimmed().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(reminderNotifications() > notificationsBefore, 10000);

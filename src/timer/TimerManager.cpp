@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/Clock.h"
+#include "platform/Console.h"
 #include "platform/Preferences.h"
 #include "reminder/ReminderTexts.h"
 #include "timer/FormatTime.h"
@@ -330,6 +331,8 @@ void TimerManager::loadDNDPeriods() {
     if (!periods) {
         // Left as stored: a later version may read what this one cannot, and
         // nothing is lost unless the user edits the list.
+        consoleLine(QStringLiteral("免打扰时段列表（%1）无法读取，已忽略；修改时段前原内容保留")
+                        .arg(QString::fromLatin1(PrefKeys::dndPeriods)));
         return;
     }
     setDndPeriods(sortedByStart(*periods));

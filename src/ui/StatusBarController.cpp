@@ -132,6 +132,9 @@ void StatusBarController::refreshIcon() {
 
 void StatusBarController::rebuildMenu() {
     disconnect(menuCancellable_);
+    // clear() deletes the actions but not the submenus addMenu made: without
+    // this, every opening would leave one behind with its actions.
+    delete intervalsMenu_;
     menu_->clear();
 
     timeMenuItem_ = menu_->addAction(kMenuCountdownPrefix + timerManager_.remainingText());
@@ -164,6 +167,7 @@ void StatusBarController::rebuildMenu() {
     menu_->addAction(pairing, this, &StatusBarController::showPairing);
 
     QMenu* intervals = menu_->addMenu(QStringLiteral("⏰ 提醒间隔"));
+    intervalsMenu_ = intervals;
     for (const IntervalChoice& choice : kIntervals) {
         QAction* item = intervals->addAction(QString::fromUtf8(choice.title));
         item->setData(QVariant::fromValue(choice.minutes));
@@ -255,7 +259,7 @@ QString StatusBarController::aboutText() {
         AppInfo::shortVersion().isEmpty() ? QStringLiteral("1.2.3") : AppInfo::shortVersion();
     return QStringList{
         QStringLiteral("版本 ") + version,
-        QStringLiteral("一个小巧的 macOS 菜单栏沃贝工具"),
+        QStringLiteral("一个小巧的 Linux 桌面托盘沃贝工具"),
         QString(),
         QStringLiteral("功能："),
         QStringLiteral("• 菜单栏实时显示倒计时"),

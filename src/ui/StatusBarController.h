@@ -74,6 +74,7 @@ private:
     QSystemTrayIcon* statusItem_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* timeMenuItem_ = nullptr;
+    QPointer<QMenu> intervalsMenu_;
     QMetaObject::Connection menuCancellable_;
     PopoverWindow* popover_ = nullptr;
     DNDSettingsWindowController* dndSettings_ = nullptr;

@@ -20,7 +20,9 @@ TrayIconFace TrayIconFace::of(qint64 remainingSeconds, qint64 phaseTotalSeconds,
     }
     const qint64 remaining = std::max<qint64>(remainingSeconds, 0);
     face.lastMinute = remaining < 60;
-    face.label = QString::number(face.lastMinute ? remaining : remaining / 60);
+    // Whole minutes begun, as a countdown is read: 45 from 45:00 down to
+    // 44:01, 2 at 1:30; the seconds themselves in the last minute.
+    face.label = QString::number(face.lastMinute ? remaining : (remaining + 59) / 60);
     if (phaseTotalSeconds >= 1) {
         const double fraction = std::clamp(double(remaining) / double(phaseTotalSeconds), 0.0, 1.0);
         face.ringSteps = int(fraction * kRingSteps + 0.5);

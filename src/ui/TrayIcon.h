@@ -8,7 +8,7 @@
 // equal faces give identical pixels, so the icon is only pushed to the tray
 // host when the face changes (about once a minute, not every second).
 struct TrayIconFace {
-    QString label;      // minutes left, or seconds in the last minute
+    QString label;      // minutes left (rounded up), or seconds in the last minute
     int ringSteps = 0;  // progress, in 1/kRingSteps of the circle
     bool lastMinute = false;
     bool restPhase = false;

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "StdoutCapture.h"
 #include "TimerFixture.h"
 #include "reminder/ReminderTexts.h"
 
@@ -108,6 +109,20 @@ private slots:
         QCOMPARE(f.sync.sedentary.size(), size_t(1));
         const qint64 lasted = f.sync.sedentary[0].start.secsTo(f.sync.sedentary[0].end);
         QCOMPARE(lasted, jumpSeconds == 1 ? 62 : 61);
+    }
+
+    // A do-not-disturb list this version cannot read is named on the console
+    // once, and left as stored.
+    void undecodableDndListIsReported() {
+        TimerFixture f;
+        f.preferences->setData(PrefKeys::dndPeriods, "[{\"startHour\":\"noon\"}]");
+        StdoutCapture capture;
+        TimerManager& tm = f.create();
+        const QByteArray console = capture.text();
+        QCOMPARE(console.count("vorbel_dnd_periods"), 1);
+        QVERIFY(tm.dndPeriods().isEmpty());
+        QCOMPARE(f.reread()->data(PrefKeys::dndPeriods),
+                 std::optional<QByteArray>("[{\"startHour\":\"noon\"}]"));
     }
 
     void pauseAndResumeKeepTheRemainingSeconds() {

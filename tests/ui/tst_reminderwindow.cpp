@@ -121,6 +121,24 @@ private slots:
         QTRY_VERIFY(ReminderWindowController::shared() == nullptr);
     }
 
+    // Someone typing when the popup appears does not dismiss it unseen:
+    // Space, Return and letters leave it up; Ctrl+Return dismisses it.
+    void typingDoesNotDismiss() {
+        ReminderWindowController::show(QStringLiteral("打字时"));
+        QQuickView* window = waitForPopup();
+        QVERIFY(window);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_A}) {
+            QTest::keyClick(window, key);
+        }
+        QTest::qWait(100);
+        QVERIFY(ReminderWindowController::shared() != nullptr);
+        QVERIFY(window->isVisible());
+        dismissWithKeyboard(window);
+        QTRY_VERIFY(ReminderWindowController::shared() == nullptr);
+    }
+
     void closeButtonHidesAndTheSameWindowComesBack() {
         ReminderWindowController::show(QStringLiteral("留着的"));
         QQuickView* window = waitForPopup();

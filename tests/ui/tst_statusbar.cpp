@@ -27,6 +27,7 @@
 #include "ui/DNDSettingsWindowController.h"
 #include "ui/PairingWindowController.h"
 #include "ui/StatusBarController.h"
+#include "ui/TrayIcon.h"
 
 namespace {
 QStringList texts(const QMenu* menu) {
@@ -158,6 +159,39 @@ private slots:
         QFETCH(bool, dnd);
         QFETCH(QString, title);
         QCOMPARE(StatusBarController::statusTitle(remaining, dnd), title);
+    }
+
+    // The icon's minutes are the minutes begun, as a countdown is read.
+    void iconLabel_data() {
+        QTest::addColumn<qint64>("remaining");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("45:00") << qint64(2700) << "45";
+        QTest::newRow("44:59") << qint64(2699) << "45";
+        QTest::newRow("44:01") << qint64(2641) << "45";
+        QTest::newRow("44:00") << qint64(2640) << "44";
+        QTest::newRow("1:30") << qint64(90) << "2";
+        QTest::newRow("1:00") << qint64(60) << "1";
+        QTest::newRow("0:59") << qint64(59) << "59";
+        QTest::newRow("0:00") << qint64(0) << "0";
+    }
+    void iconLabel() {
+        QFETCH(qint64, remaining);
+        QFETCH(QString, label);
+        QCOMPARE(TrayIconFace::of(remaining, 2700, false, true, false).label, label);
+    }
+
+    // Opening the menu a hundred times leaves nothing behind.
+    void menuRebuildsDoNotPileUp() {
+        Fixture f;
+        f.rebuildMenu();
+        const qsizetype children = f.bar->menu()->children().size();
+        const qsizetype actions = f.bar->menu()->findChildren<QAction*>().size();
+        for (int i = 0; i < 100; ++i) {
+            f.rebuildMenu();
+        }
+        QCOMPARE(f.bar->menu()->children().size(), children);
+        QCOMPARE(f.bar->menu()->findChildren<QAction*>().size(), actions);
+        QCOMPARE(f.bar->menu()->findChildren<QMenu*>().size(), 1);
     }
 
     void iconIsPushedOnlyWhenItChanges() {
@@ -293,6 +327,9 @@ private slots:
     void aboutDialog() {
         QVERIFY(StatusBarController::aboutText().startsWith(QStringLiteral("版本 ")));
         QCOMPARE(StatusBarController::aboutText().split(QLatin1Char('\n')).size(), 13);
+        // It says what it is here, not on the platform the texts came from.
+        QCOMPARE(StatusBarController::aboutText().split(QLatin1Char('\n')).at(1),
+                 QStringLiteral("一个小巧的 Linux 桌面托盘沃贝工具"));
         QVERIFY(!StatusBarController::aboutText().endsWith(QLatin1Char('\n')));
         Fixture f;
         f.bar->showAbout();

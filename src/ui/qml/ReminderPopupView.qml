@@ -56,9 +56,10 @@ Rectangle {
             text: "好的，马上动！"
             font.family: Theme.fontFamily
             font.pixelSize: 13
-            focus: true
+            // The popup comes up while the user may be typing: only a click or
+            // Ctrl+Return dismisses it, never a Space or Return meant elsewhere.
+            focusPolicy: Qt.NoFocus
             onClicked: root.dismissed()
-            Keys.onReturnPressed: root.dismissed()
 
             contentItem: Text {
                 text: okButton.text

@@ -90,7 +90,10 @@ void DesktopSecretStore::load(QObject* context,
                               std::function<void(std::optional<QString>)> done) {
     auto* job = new QKeychain::ReadPasswordJob(service_);
     job->setKey(key_);
-    startJob(job, timeoutMs_, context, [this, done = std::move(done)](const JobOutcome& outcome) {
+    // Nothing waits on a load, and one given up too early leaves the
+    // pairing unusable for the whole run: a slow keyring (a first unlock, a
+    // busy session) gets six times the time a save does.
+    startJob(job, timeoutMs_ * 6, context, [this, done = std::move(done)](const JobOutcome& outcome) {
         if (outcome.error == QKeychain::NoError) {
             inPlainFile_ = false;
             // Bytes that are not valid UTF-8 count as no token at all.

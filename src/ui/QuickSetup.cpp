@@ -17,7 +17,9 @@ void useSoftwareRendering() {
 
 void makeFixedDialog(QQuickView* view, const QString& title, QSize size) {
     view->setTitle(title);
-    view->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // The dialog type: window managers then draw no minimise or maximise
+    // buttons for a window that cannot be resized.
+    view->setFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     view->setResizeMode(QQuickView::SizeViewToRootObject);
     view->setMinimumSize(size);

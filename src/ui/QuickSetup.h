@@ -11,7 +11,8 @@ namespace QuickSetup {
 // The software scene graph: our windows are small and flat, and it keeps the
 // resident size far below what the OpenGL stack costs.
 void useSoftwareRendering();
-// A titled, closable window of exactly `size`, kept above ordinary windows.
+// A titled, closable dialog window of exactly `size`, kept above ordinary
+// windows.
 void makeFixedDialog(QQuickView* view, const QString& title, QSize size);
 // Loads one of the program's views ("ReminderPopupView.qml"); on failure
 // says why on the console, naming `what`, and returns false.

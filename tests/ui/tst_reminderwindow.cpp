@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -118,6 +119,27 @@ private slots:
         QVERIFY(second);
         QVERIFY(findText(second->rootObject(), QStringLiteral("新的")));
         dismissWithKeyboard(second);  // Ctrl+Return works as the button does
+        QTRY_VERIFY(ReminderWindowController::shared() == nullptr);
+    }
+
+    // A dialog to the window manager: no minimise or maximise for a window
+    // that cannot be resized.
+    void popupIsADialog() {
+        ReminderWindowController::show(QStringLiteral("对话框"));
+        QQuickView* window = waitForPopup();
+        QVERIFY(window);
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                              QStringLiteral("_NET_WM_WINDOW_TYPE"),
+                                              QStringLiteral("_MOTIF_WM_HINTS"),
+                                              QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+        QVERIFY(xprop.waitForFinished(5000));
+        const QString properties = QString::fromUtf8(xprop.readAllStandardOutput());
+        QVERIFY2(properties.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")),
+                 qPrintable(properties));
+        QVERIFY2(!properties.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE")),
+                 qPrintable(properties));
+        dismissWithKeyboard(window);
         QTRY_VERIFY(ReminderWindowController::shared() == nullptr);
     }
 

@@ -11,7 +11,9 @@ QMessageBox* build(const Content& content) {
     auto* box = new QMessageBox(QMessageBox::Information, content.windowTitle, content.heading);
     box->setInformativeText(content.text);
     box->addButton(content.button, QMessageBox::AcceptRole);
-    box->setWindowModality(Qt::ApplicationModal);
+    // Not modal: while it is up, the tray, its menu, the panel and the
+    // quit path must keep working (a modal box blocks input to them all).
+    box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
     const QPixmap icon =

@@ -5,8 +5,8 @@
 class QMessageBox;
 
 // An informational message box in the program's style: one button, an icon
-// from the symbol set, shown modal to the program but without a nested event
-// loop, freed when closed.
+// from the symbol set, kept above other windows but modal to nothing and
+// without a nested event loop, freed when closed.
 namespace InfoAlert {
 struct Content {
     QString windowTitle;

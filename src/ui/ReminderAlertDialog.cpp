@@ -17,7 +17,13 @@ QMessageBox* ReminderAlertDialog::build(const ReminderAlert& alert) {
 }
 
 void ReminderAlertDialog::presentAlert(const ReminderAlert& alert) {
-    InfoAlert::show(contentOf(alert));
+    // Someone back from a break answers one alert, not one per interval.
+    if (current_ && current_->isVisible()) {
+        current_->raise();
+        current_->activateWindow();
+        return;
+    }
+    current_ = InfoAlert::show(contentOf(alert));
 }
 
 void ReminderAlertDialog::bringToFront() {

@@ -2,11 +2,12 @@
 
 #include "reminder/NotificationManager.h"
 
-class QMessageBox;
+#include <QMessageBox>
+#include <QPointer>
 
-// The reminder alert as a Qt message box: application-modal, but shown
-// without a nested event loop, so the countdown and the quit path carry on
-// while it is up.
+// The reminder alert as a Qt message box, kept above other windows but
+// blocking nothing: the countdown, the tray and the quit path carry on while
+// it is up. One at a time: a newer reminder raises the alert already up.
 class ReminderAlertDialog final : public ReminderAlertPresenter {
 public:
     void presentAlert(const ReminderAlert& alert) override;
@@ -15,4 +16,7 @@ public:
 
     // The message box built for an alert; exposed for tests.
     static QMessageBox* build(const ReminderAlert& alert);
+
+private:
+    QPointer<QMessageBox> current_;
 };

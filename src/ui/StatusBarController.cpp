@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -276,9 +277,14 @@ QString StatusBarController::aboutText() {
 }
 
 void StatusBarController::showAbout() {
-    InfoAlert::show({QStringLiteral("沃贝"), QStringLiteral("沃贝"), aboutText(),
-                     QStringLiteral("好的"), QStringLiteral("figure.walk"),
-                     QStringLiteral("沃贝")});
+    if (about_ && about_->isVisible()) {
+        about_->raise();
+        about_->activateWindow();
+        return;
+    }
+    about_ = InfoAlert::show({QStringLiteral("沃贝"), QStringLiteral("沃贝"), aboutText(),
+                              QStringLiteral("好的"), QStringLiteral("figure.walk"),
+                              QStringLiteral("沃贝")});
 }
 
 void StatusBarController::quit() {

@@ -9,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class QMessageBox;
 class QSystemTrayIcon;
 class QTimer;
 class DNDSettingsWindowController;
@@ -75,6 +76,7 @@ private:
     QMenu* menu_ = nullptr;
     QAction* timeMenuItem_ = nullptr;
     QPointer<QMenu> intervalsMenu_;
+    QPointer<QMessageBox> about_;
     QMetaObject::Connection menuCancellable_;
     PopoverWindow* popover_ = nullptr;
     DNDSettingsWindowController* dndSettings_ = nullptr;

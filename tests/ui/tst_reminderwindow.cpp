@@ -220,16 +220,30 @@ private slots:
         QCOMPARE(ReminderWindowController::shared()->message(), QStringLiteral("来自别的线程"));
     }
 
-    // The alert is modal to the program but does not block its event loop.
+    // One alert however many reminders come, and it blocks nothing: no
+    // modal widget, so the tray, its menu and the quit path stay usable.
     void alertDialog() {
         ReminderAlert alert{QStringLiteral("🧘 起来动一动"),
                             QStringLiteral("喝杯水，休息一下眼睛"), QStringLiteral("好的"),
                             QStringLiteral("figure.walk"), QStringLiteral("沃贝")};
         ReminderAlertDialog presenter;
-        presenter.presentAlert(alert);  // returns at once
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
+        for (int i = 0; i < 3; ++i) {
+            presenter.presentAlert(alert);  // returns at once
+            QCoreApplication::processEvents();
+        }
+        const auto boxes = [] {
+            QList<QMessageBox*> found;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                    found << box;
+                }
+            }
+            return found;
+        };
+        QTRY_COMPARE(boxes().size(), 1);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        auto* box = boxes().first();
+        QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(QTest::qWaitForWindowExposed(box));
         QCOMPARE(box->windowTitle(), QStringLiteral("沃贝"));
         QCOMPARE(box->text(), alert.heading);

@@ -333,9 +333,19 @@ private slots:
         QVERIFY(!StatusBarController::aboutText().endsWith(QLatin1Char('\n')));
         Fixture f;
         f.bar->showAbout();
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        f.bar->showAbout();  // raises the same box
+        QMessageBox* box = nullptr;
+        int shown = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QMessageBox*>(widget); found && found->isVisible()) {
+                box = found;
+                ++shown;
+            }
+        }
+        QCOMPARE(shown, 1);
         QVERIFY(box);
+        // It blocks nothing: the menu and the panel stay usable meanwhile.
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QCOMPARE(box->text(), QStringLiteral("沃贝"));
         QCOMPARE(box->informativeText(), StatusBarController::aboutText());
         QCOMPARE(box->buttons().first()->text(), QStringLiteral("好的"));

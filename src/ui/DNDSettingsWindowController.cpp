@@ -20,14 +20,9 @@ DNDSettingsWindowController::~DNDSettingsWindowController() {
 }
 
 void DNDSettingsWindowController::show(TimerManager& timerManager) {
-    if (window_ && window_->isVisible()) {
-        window_->raise();
-        window_->requestActivate();
-        return;
-    }
     // A window that was closed is not reused: the form starts over.
-    if (window_) {
-        window_->deleteLater();
+    if (QuickSetup::raiseOrRetire(window_)) {
+        return;
     }
     auto* view = new QQuickView();
     QuickSetup::makeFixedDialog(view, QStringLiteral("免打扰时段设置"), kWindowSize);

@@ -30,14 +30,10 @@ void PairingWindowController::fitHeight() {
 }
 
 void PairingWindowController::show() {
-    if (window_ && window_->isVisible()) {
-        fitHeight();
-        window_->raise();
-        window_->requestActivate();
+    fitHeight();
+    // A closed window is not reused: the field starts empty.
+    if (QuickSetup::raiseOrRetire(window_)) {
         return;
-    }
-    if (window_) {
-        window_->deleteLater();
     }
     auto* view = new QQuickView();
     QuickSetup::makeFixedDialog(

@@ -38,6 +38,19 @@ bool load(QQuickView* view, const QString& qmlFile, const QString& what) {
     return false;
 }
 
+bool raiseOrRetire(QQuickView* view) {
+    if (!view) {
+        return false;
+    }
+    if (view->isVisible()) {
+        view->raise();
+        view->requestActivate();
+        return true;
+    }
+    view->deleteLater();
+    return false;
+}
+
 void centreOnScreen(QQuickView* view) {
     if (QScreen* screen = view->screen() ? view->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "QuickItems.h"
 #include "QuickTestMain.h"
 #include "Screenshots.h"
 #include "TimerFixture.h"
@@ -11,22 +12,7 @@
 
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name) {
-            return child;
-        }
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-QString text(QQuickView* view, const QString& name) {
-    QQuickItem* found = findItem(view->rootObject(), name);
-    return found ? found->property("text").toString() : QStringLiteral("(missing)");
-}
+using namespace QuickItems;
 
 int cardWindows() {
     int count = 0;

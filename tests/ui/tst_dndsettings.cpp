@@ -2,6 +2,7 @@
 #include <QQuickView>
 #include <QtTest>
 
+#include "QuickItems.h"
 #include "QuickTestMain.h"
 #include "Screenshots.h"
 #include "TimerFixture.h"
@@ -10,34 +11,12 @@
 
 namespace {
 
-// An item by name anywhere in the visual tree (list rows included, which
-// are not QObject children of the view).
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name) {
-            return child;
-        }
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-QQuickItem* item(QQuickView* view, const QString& name) {
-    return findItem(view->rootObject(), name);
-}
+using namespace QuickItems;
 
 // The item of period `row` with this name.
 QQuickItem* rowItem(QQuickView* view, int row, const QString& name) {
     QQuickItem* rowRect = item(view, QStringLiteral("periodRow%1").arg(row));
     return rowRect ? findItem(rowRect, name) : nullptr;
-}
-
-void click(QQuickView* view, QQuickItem* target) {
-    QVERIFY(target);
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
 DNDSettingsForm* formOf(QQuickView* view) {

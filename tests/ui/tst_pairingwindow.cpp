@@ -3,6 +3,7 @@
 #include <QQuickView>
 #include <QtTest>
 
+#include "QuickItems.h"
 #include "QuickTestMain.h"
 #include "RecordingCollaborators.h"
 #include "Screenshots.h"
@@ -18,30 +19,10 @@ Q_DECLARE_METATYPE(TestCompanion::Answer)
 
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name) {
-            return child;
-        }
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-QQuickItem* item(QQuickView* view, const QString& name) {
-    return findItem(view->rootObject(), name);
-}
+using namespace QuickItems;
 
 PairingWindowModel* modelOf(QQuickView* view) {
     return qvariant_cast<PairingWindowModel*>(view->rootObject()->property("model"));
-}
-
-void click(QQuickView* view, QQuickItem* target) {
-    QVERIFY(target);
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
 // Types text into the focused item as a keyboard would, one character at a time.
@@ -49,11 +30,6 @@ void typeText(QQuickView* view, const QString& text) {
     for (const QChar c : text) {
         QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
-}
-
-QString text(QQuickView* view, const QString& name) {
-    QQuickItem* found = item(view, name);
-    return found ? found->property("text").toString() : QStringLiteral("(missing)");
 }
 
 }  // namespace

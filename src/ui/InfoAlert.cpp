@@ -1,7 +1,9 @@
 #include "ui/InfoAlert.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include "ui/SymbolIcons.h"
 
@@ -29,6 +31,12 @@ QMessageBox* build(const Content& content) {
     }
     if (auto* iconLabel = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
         iconLabel->setAccessibleDescription(content.accessibleDescription);
+    }
+    // Qt sizes a message box to its shortest fit, which breaks even a short
+    // Chinese line mid-phrase: a row across the grid keeps it wide enough.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        grid->addItem(new QSpacerItem(kMinimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
     return box;
 }

@@ -8,6 +8,8 @@ class QMessageBox;
 // from the symbol set, kept above other windows but modal to nothing and
 // without a nested event loop, freed when closed.
 namespace InfoAlert {
+// Wide enough for any reminder or About line on one line at the default font.
+inline constexpr int kMinimumWidth = 380;
 struct Content {
     QString windowTitle;
     QString heading;

@@ -1,6 +1,10 @@
 #include "ui/ReminderAlertDialog.h"
 
+#include <algorithm>
+
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "ui/InfoAlert.h"
 #include "ui/ReminderWindowController.h"
@@ -23,7 +27,33 @@ void ReminderAlertDialog::presentAlert(const ReminderAlert& alert) {
         current_->activateWindow();
         return;
     }
-    current_ = InfoAlert::show(contentOf(alert));
+    QMessageBox* box = InfoAlert::build(contentOf(alert));
+    placeBelowThePopup(box);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    current_ = box;
+}
+
+void ReminderAlertDialog::placeBelowThePopup(QWidget* box) {
+    // The popup sits in the middle of the screen; the alert goes just below
+    // it (above it when there is no room), so both stay readable.
+    QScreen* screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    box->adjustSize();
+    const QRect area = screen->availableGeometry();
+    const QRect popup = ReminderWindowController::popupRect(area);
+    // Positions are the client area's; the title bar above it is not known
+    // before the window manager frames the box, so take the popup's.
+    const int titleBar = ReminderWindowController::popupTitleBarHeight();
+    const QSize size = box->size();
+    int y = popup.bottom() + 1 + kGap + titleBar;
+    if (y + size.height() > area.bottom() + 1) {
+        y = std::max(area.top() + titleBar, popup.top() - kGap - size.height());
+    }
+    box->move(area.center().x() - size.width() / 2, y);
 }
 
 void ReminderAlertDialog::bringToFront() {

@@ -17,6 +17,10 @@ public:
     // The message box built for an alert; exposed for tests.
     static QMessageBox* build(const ReminderAlert& alert);
 
+    // Where an alert goes so that the reminder popup stays visible.
+    static void placeBelowThePopup(QWidget* box);
+    static constexpr int kGap = 16;
+
 private:
     QPointer<QMessageBox> current_;
 };

@@ -1,5 +1,7 @@
 #include "ui/ReminderWindowController.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -53,6 +55,22 @@ void ReminderWindowController::bringToFront() {
         window->raise();
         window->requestActivate();
     }
+}
+
+QRect ReminderWindowController::popupRect(const QRect& area) {
+    if (sharedController && sharedController->window() && sharedController->window()->isVisible()) {
+        return sharedController->window()->frameGeometry();
+    }
+    return QRect(area.center() - QPoint(kPopupSize.width() / 2, kPopupSize.height() / 2),
+                 kPopupSize);
+}
+
+int ReminderWindowController::popupTitleBarHeight() {
+    if (sharedController && sharedController->window() && sharedController->window()->isVisible()) {
+        const QQuickView* window = sharedController->window();
+        return std::max(0, window->geometry().top() - window->frameGeometry().top());
+    }
+    return 24;
 }
 
 ReminderWindowController::ReminderWindowController(const QString& message) : message_(message) {

@@ -20,6 +20,12 @@ public:
     static ReminderWindowController* shared();
     // Raises and activates the popup when one is up.
     static void bringToFront();
+    // Where the popup is on screen, frame included, or where it would go on
+    // a screen with this free area.
+    static QRect popupRect(const QRect& screenArea);
+    // The height the window manager's frame adds above the popup (an
+    // estimate while none is framed).
+    static int popupTitleBarHeight();
 
     ~ReminderWindowController() override;
 

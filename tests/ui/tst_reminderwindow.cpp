@@ -143,6 +143,38 @@ private slots:
         QTRY_VERIFY(ReminderWindowController::shared() == nullptr);
     }
 
+    // The alert does not cover the popup it accompanies.
+    void alertLeavesThePopupVisible() {
+        ReminderWindowController::show(QStringLiteral("站起来走走，活动一下颈椎"));
+        QQuickView* popup = waitForPopup();
+        QVERIFY(popup);
+        ReminderAlertDialog presenter;
+        presenter.presentAlert({QStringLiteral("🧘 起来动一动"),
+                                QStringLiteral("站起来走走，活动一下颈椎"), QStringLiteral("好的"),
+                                QStringLiteral("figure.walk"), QStringLiteral("沃贝")});
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* found = qobject_cast<QMessageBox*>(widget); found && found->isVisible()) {
+                    return found;
+                }
+            }
+            return static_cast<QMessageBox*>(nullptr);
+        }()) != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QTest::qWait(200);
+        QVERIFY2(!box->frameGeometry().intersects(popup->frameGeometry()),
+                 qPrintable(QStringLiteral("alert %1,%2 %3x%4 popup %5,%6 %7x%8")
+                                .arg(box->frameGeometry().x()).arg(box->frameGeometry().y())
+                                .arg(box->frameGeometry().width()).arg(box->frameGeometry().height())
+                                .arg(popup->frameGeometry().x()).arg(popup->frameGeometry().y())
+                                .arg(popup->frameGeometry().width()).arg(popup->frameGeometry().height())));
+        Screenshots::saveScreen(QStringLiteral("reminder-alert-with-popup"));
+        box->buttons().first()->click();
+        ReminderWindowController::shared()->dismiss();
+        QTRY_VERIFY(ReminderWindowController::shared() == nullptr);
+    }
+
     // Someone typing when the popup appears does not dismiss it unseen:
     // Space, Return and letters leave it up; Ctrl+Return dismisses it.
     void typingDoesNotDismiss() {
@@ -243,6 +275,8 @@ private slots:
         QTRY_COMPARE(boxes().size(), 1);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         auto* box = boxes().first();
+        // Wide enough for the text on one line.
+        QVERIFY2(box->width() >= 380, qPrintable(QString::number(box->width())));
         QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(QTest::qWaitForWindowExposed(box));
         QCOMPARE(box->windowTitle(), QStringLiteral("沃贝"));

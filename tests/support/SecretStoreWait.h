@@ -20,6 +20,6 @@ inline std::optional<SecretStore::SaveResult> saveSecret(SecretStore& store,
     std::optional<SecretStore::SaveResult> answer;
     QObject context;
     store.save(secret, &context, [&answer](SecretStore::SaveResult r) { answer = r; });
-    QTest::qWaitFor([&] { return answer.has_value(); }, 15000);
+    (void)QTest::qWaitFor([&] { return answer.has_value(); }, 15000);
     return answer;
 }

@@ -41,7 +41,7 @@ class CountdownWindowTest : public QObject {
     Q_OBJECT
 
     // The card for a fresh engine, shown and on screen.
-    static QQuickView* shown(TimerFixture& f, CountdownWindowController& controller) {
+    static QQuickView* shown(TimerFixture&, CountdownWindowController& controller) {
         QCoreApplication::processEvents();
         QQuickView* view = controller.window();
         if (!view || !QTest::qWaitForWindowExposed(view)) {

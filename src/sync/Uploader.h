@@ -47,7 +47,6 @@ public:
 
     std::optional<int> pendingFlushDelayMs() const;
     void runPendingFlushNow();
-    bool inFlight() const { return inFlight_; }
 
     // The meaning of an answer with this status below 500 (and not 3xx).
     // Only ids of the batch that was sent are ever removed.

@@ -176,9 +176,9 @@ void CountdownWindowController::followCompositor() {
     if (!window_) {
         return;
     }
-    composited_ = compositorRunning();
-    window_->rootObject()->setProperty("composited", composited_);
-    if (composited_) {
+    const bool composited = compositorRunning();
+    window_->rootObject()->setProperty("composited", composited);
+    if (composited) {
         window_->setMask(QRegion());
         return;
     }

@@ -48,5 +48,4 @@ private:
     TimerManager& timerManager_;
     QPointer<QQuickView> window_;
     QTimer* compositorWatch_ = nullptr;
-    bool composited_ = false;
 };

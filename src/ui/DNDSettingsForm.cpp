@@ -49,10 +49,6 @@ void DNDSettingsForm::toggleWeekday(int index) {
     emit changed();
 }
 
-bool DNDSettingsForm::weekdaySelected(int index) const {
-    return index >= 0 && index <= 6 && (newWeekdayMask_ & (1 << index)) != 0;
-}
-
 DNDPeriod DNDSettingsForm::makePeriod() const {
     const quint8 mask = newWeekdayMask_ == 0 ? DNDPeriod::maskAllDays : quint8(newWeekdayMask_);
     return DNDPeriod(newStartHour, newStartMinute, newEndHour, newEndMinute, true, mask);

@@ -44,7 +44,6 @@ public:
     // A weekday button, 0 = Sunday ... 6 = Saturday. Clearing the last day
     // selects them all; any press makes the choice custom.
     Q_INVOKABLE void toggleWeekday(int index);
-    Q_INVOKABLE bool weekdaySelected(int index) const;
     // The period the form describes, with a fresh id.
     DNDPeriod makePeriod() const;
     // Adds that period to the timer and closes the form.

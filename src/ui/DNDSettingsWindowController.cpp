@@ -38,7 +38,5 @@ void DNDSettingsWindowController::show(TimerManager& timerManager) {
     connect(view->rootObject(), SIGNAL(closeRequested()), view, SLOT(close()));
     QuickSetup::centreOnScreen(view);
     window_ = view;
-    view->show();
-    view->raise();
-    view->requestActivate();
+    QuickSetup::present(view);
 }

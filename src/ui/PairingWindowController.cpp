@@ -52,7 +52,5 @@ void PairingWindowController::show() {
     connect(view->rootObject(), SIGNAL(closeRequested()), view, SLOT(close()));
     QuickSetup::centreOnScreen(view);
     window_ = view;
-    view->show();
-    view->raise();
-    view->requestActivate();
+    QuickSetup::present(view);
 }

@@ -38,13 +38,18 @@ bool load(QQuickView* view, const QString& qmlFile, const QString& what) {
     return false;
 }
 
+void present(QQuickView* view) {
+    view->show();
+    view->raise();
+    view->requestActivate();
+}
+
 bool raiseOrRetire(QQuickView* view) {
     if (!view) {
         return false;
     }
     if (view->isVisible()) {
-        view->raise();
-        view->requestActivate();
+        present(view);
         return true;
     }
     view->deleteLater();

@@ -17,6 +17,8 @@ void makeFixedDialog(QQuickView* view, const QString& title, QSize size);
 // Loads one of the program's views ("ReminderPopupView.qml"); on failure
 // says why on the console, naming `what`, and returns false.
 bool load(QQuickView* view, const QString& qmlFile, const QString& what);
+// Shows the window in front of the others and asks for the keyboard focus.
+void present(QQuickView* view);
 // A window that is on screen is raised and activated (true). One that was
 // closed is scheduled for deletion (false): the caller builds a fresh one.
 bool raiseOrRetire(QQuickView* view);

@@ -3,13 +3,9 @@
 #include <algorithm>
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QScreen>
 
-#include "platform/Console.h"
 #include "ui/QuickSetup.h"
 
 namespace {
@@ -42,18 +38,12 @@ void ReminderWindowController::showOnMainThread(const QString& message) {
         return;
     }
     sharedController = controller;
-    QQuickView* window = controller->window();
-    window->show();
-    window->raise();
-    window->requestActivate();
+    QuickSetup::present(controller->window());
 }
 
 void ReminderWindowController::bringToFront() {
     if (sharedController && sharedController->window()) {
-        QQuickView* window = sharedController->window();
-        window->show();
-        window->raise();
-        window->requestActivate();
+        QuickSetup::present(sharedController->window());
     }
 }
 

@@ -46,12 +46,12 @@ private slots:
         QCOMPARE(tm.remainingSeconds(), stoppedAt);
     }
 
-    // The schedule, run 50 times faster and measured in ticks: the first
+    // The schedule, run 20 times faster and measured in ticks: the first
     // heartbeat after 5 s, then one every 30 s; the do-not-disturb check at
     // once, then every 30 s. Counted in ticks so a slow machine shifts all
     // of them alike.
     void scheduleInTicks() {
-        ThreadedTimerSources sources(20);
+        ThreadedTimerSources sources(50);
         int ticks = 0;
         QList<int> heartbeats;
         QList<int> checks;

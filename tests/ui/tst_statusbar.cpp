@@ -1,6 +1,8 @@
 #include <limits>
 
 #include <QApplication>
+#include <QDir>
+#include <QPainter>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -124,6 +126,65 @@ class StatusBarTest : public QObject {
     static bool trayHostPresent() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 private slots:
+    // First in this file, before anything else paints: QPainter's raster
+    // engine starts helper threads for curved fills, and once they exist
+    // they would be reused without a new thread to notice.
+    void iconIsDrawnOnThisThreadAtTheAskedSize() {
+        const auto threads = [] {
+            return QDir(QStringLiteral("/proc/self/task"))
+                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                .size();
+        };
+        const qsizetype before = threads();
+        struct Case {
+            qint64 remaining, total;
+            bool rest, running, dnd;
+        };
+        for (const Case& c : {Case{2700, 2700, false, true, false}, Case{1350, 2700, false, true, false},
+                              Case{30, 300, true, true, false}, Case{600, 2700, false, false, false},
+                              Case{2700, 2700, false, true, true}}) {
+            const QIcon icon =
+                TrayIconFace::of(c.remaining, c.total, c.rest, c.running, c.dnd).render();
+            for (int size : {16, 22, 24, 32, 48, 64}) {
+                QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
+            }
+        }
+        QCOMPARE(threads(), before);
+
+        // A sheet of faces at 24 and 64 pixels, magnified, to look at.
+        QImage sheet(5 * 96, 2 * 96, QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(QColor(0x30, 0x30, 0x30));
+        {
+            QPainter painter(&sheet);
+            int column = 0;
+            for (const Case& c : {Case{2700, 2700, false, true, false},
+                                  Case{1350, 2700, false, true, false}, Case{30, 300, true, true, false},
+                                  Case{600, 2700, false, false, false}, Case{2700, 2700, false, true, true}}) {
+                const TrayIconFace face = TrayIconFace::of(c.remaining, c.total, c.rest, c.running, c.dnd);
+                painter.drawImage(QRect(column * 96 + 12, 12, 72, 72), face.renderImage(24));
+                painter.drawImage(QRect(column * 96 + 16, 112, 64, 64), face.renderImage(64));
+                ++column;
+            }
+        }
+        Screenshots::save(sheet, QStringLiteral("tray-icon-faces"));
+
+        // The ring fills clockwise from twelve o'clock: half a work phase
+        // left colours the right half of the 24-pixel ring blue, leaves the
+        // left half a faint white, and the middle is the dark disc.
+        const QImage half = TrayIconFace::of(1350, 2700, false, true, false).renderImage(24);
+        const auto near = [](QRgb pixel, QRgb want) {
+            return std::abs(qRed(pixel) - qRed(want)) <= 24 &&
+                   std::abs(qGreen(pixel) - qGreen(want)) <= 24 &&
+                   std::abs(qBlue(pixel) - qBlue(want)) <= 24 &&
+                   std::abs(qAlpha(pixel) - qAlpha(want)) <= 24;
+        };
+        QVERIFY(near(half.pixel(23, 12), qRgba(0x0A, 0x84, 0xFF, 0xFF)));
+        QVERIFY(near(half.pixel(12, 0), qRgba(0x0A, 0x84, 0xFF, 0xFF)));
+        QVERIFY(near(half.pixel(0, 12), qRgba(0x40, 0x40, 0x40, 0x40)));  // premultiplied
+        QVERIFY(near(half.pixel(3, 3), qRgba(0, 0, 0, 0)));
+        QVERIFY(near(half.pixel(12, 4), qRgba(0x17, 0x27, 0x43, 0xE6)));
+    }
+
     void colorFromHex_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("color");

@@ -43,7 +43,7 @@ private slots:
         NoReminders reminders;
         NoSync sync;
         TimerManager tm(clock, preferences, reminders, sync,
-                        std::make_unique<ThreadedTimerSources>());
+                        std::make_unique<LoopTimerSources>());
         QList<DNDPeriod> periods;
         for (int i = 0; i < 200; ++i) {
             periods << DNDPeriod(i % 24, (i * 5) % 60, (i + 1) % 24, 0, i % 3 != 0,

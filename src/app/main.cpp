@@ -19,6 +19,12 @@
 
 int main(int argc, char* argv[]) {
     QuickSetup::useSoftwareRendering();
+    // Qt's shared-memory image path on X11 makes a server round trip after
+    // each paint, waking two threads; the floating card repaints its digits
+    // every second, and the plain socket path costs one write instead.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorbel"));
     QApplication::setApplicationDisplayName(QStringLiteral("沃贝"));
@@ -48,7 +54,7 @@ int main(int argc, char* argv[]) {
     NotificationManager::shared().setPresenter(&alertDialog);
     DesktopReminderDelivery reminders;
     AppDelegate delegate({clock, preferences, reminders, sync,
-                          [] { return std::make_unique<ThreadedTimerSources>(); }, true, &sync});
+                          [] { return std::make_unique<LoopTimerSources>(); }, true, &sync});
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
                      &AppDelegate::showPanel);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,

@@ -1,97 +1,60 @@
 #include "timer/TimerSources.h"
 
-#include <QThread>
-#include <QTimer>
+LoopTimerSources::LoopTimerSources(int millisecondsPerSecond, QObject* parent)
+    : TimerSources(parent), second_(millisecondsPerSecond) {
+    tick_.setTimerType(Qt::PreciseTimer);
+    tick_.setInterval(second_);
+    connect(&tick_, &QTimer::timeout, this, &LoopTimerSources::onTickTimer);
 
-// Lives on the "vorbel.timer" thread and owns the three timers there.
-class TimerSourcesWorker : public QObject {
-public:
-    TimerSourcesWorker(TimerSources* owner, int second) : owner_(owner) {
-        tick_.setTimerType(Qt::PreciseTimer);
-        tick_.setInterval(second);
-        connect(&tick_, &QTimer::timeout, this, [this] { emit owner_->tick(tickGeneration_); });
+    dndCheck_.setTimerType(Qt::PreciseTimer);
+    dndCheck_.setInterval(30 * second_);
+    connect(&dndCheck_, &QTimer::timeout, this, &TimerSources::dndCheckDue);
 
-        dndCheck_.setTimerType(Qt::PreciseTimer);
-        dndCheck_.setInterval(30 * second);
-        connect(&dndCheck_, &QTimer::timeout, this, [this] { emit owner_->dndCheckDue(); });
-
-        heartbeat_.setTimerType(Qt::CoarseTimer);
-        heartbeat_.setInterval(30 * second);
-        connect(&heartbeat_, &QTimer::timeout, this, [this] { emit owner_->heartbeatDue(); });
-        firstHeartbeat_.setSingleShot(true);
-        firstHeartbeat_.setInterval(5 * second);
-        connect(&firstHeartbeat_, &QTimer::timeout, this, [this] {
-            emit owner_->heartbeatDue();
-            heartbeat_.start();
-        });
-    }
-
-    void moveTimersTo(QThread* thread) {
-        moveToThread(thread);
-        for (QTimer* timer : {&tick_, &dndCheck_, &heartbeat_, &firstHeartbeat_}) {
-            timer->moveToThread(thread);
-        }
-    }
-
-    void startTick(quint64 generation) {
-        tickGeneration_ = generation;
-        tick_.start();
-    }
-    void stopTick() { tick_.stop(); }
-    void startDndCheck() {
-        emit owner_->dndCheckDue();
-        dndCheck_.start();
-    }
-    void startHeartbeat() {
-        heartbeat_.stop();
-        firstHeartbeat_.start();
-    }
-    void stopAll() {
-        for (QTimer* timer : {&tick_, &dndCheck_, &heartbeat_, &firstHeartbeat_}) {
-            timer->stop();
-        }
-    }
-
-private:
-    TimerSources* owner_;
-    quint64 tickGeneration_ = 0;
-    QTimer tick_;
-    QTimer dndCheck_;
-    QTimer heartbeat_;
-    QTimer firstHeartbeat_;
-};
-
-ThreadedTimerSources::ThreadedTimerSources(int millisecondsPerSecond, QObject* parent)
-    : TimerSources(parent) {
-    thread_ = new QThread(this);
-    thread_->setObjectName(QStringLiteral("vorbel.timer"));
-    worker_ = new TimerSourcesWorker(this, millisecondsPerSecond);
-    worker_->moveTimersTo(thread_);
-    thread_->start();
+    heartbeat_.setTimerType(Qt::CoarseTimer);
+    heartbeat_.setInterval(30 * second_);
+    connect(&heartbeat_, &QTimer::timeout, this, &TimerSources::heartbeatDue);
+    firstHeartbeat_.setSingleShot(true);
+    firstHeartbeat_.setInterval(5 * second_);
+    connect(&firstHeartbeat_, &QTimer::timeout, this, [this] {
+        emit heartbeatDue();
+        heartbeat_.start();
+    });
 }
 
-ThreadedTimerSources::~ThreadedTimerSources() {
-    // Timers must be stopped on their own thread; once this returns no beat
-    // is emitted any more.
-    QMetaObject::invokeMethod(
-        worker_, [w = worker_] { w->stopAll(); }, Qt::BlockingQueuedConnection);
-    thread_->quit();
-    thread_->wait();
-    delete worker_;
+void LoopTimerSources::startTick(quint64 generation) {
+    tickGeneration_ = generation;
+    ticksSent_ = 0;
+    // Started before the timer, so the timer's deadline is never earlier
+    // than this clock's whole second.
+    sinceTickStart_.start();
+    tick_.start();
 }
 
-void ThreadedTimerSources::startTick(quint64 generation) {
-    QMetaObject::invokeMethod(worker_, [w = worker_, generation] { w->startTick(generation); });
+void LoopTimerSources::stopTick() {
+    tick_.stop();
+    ++tickGeneration_;
 }
 
-void ThreadedTimerSources::stopTick() {
-    QMetaObject::invokeMethod(worker_, [w = worker_] { w->stopTick(); });
+void LoopTimerSources::onTickTimer() {
+    // A timer that could not fire while the thread was busy fires once
+    // afterwards; the seconds it missed are sent now, one beat each. A
+    // twentieth of a second early still counts, for timers that round.
+    const qint64 due = (sinceTickStart_.elapsed() + second_ / 20) / second_;
+    const quint64 generation = tickGeneration_;
+    while (ticksSent_ < due && generation == tickGeneration_) {
+        ++ticksSent_;
+        emit tick(generation);
+    }
 }
 
-void ThreadedTimerSources::startDndCheck() {
-    QMetaObject::invokeMethod(worker_, [w = worker_] { w->startDndCheck(); });
+void LoopTimerSources::startDndCheck() {
+    // Through the event loop, as every other beat: the engine that asks is
+    // still being built.
+    QMetaObject::invokeMethod(this, &TimerSources::dndCheckDue, Qt::QueuedConnection);
+    dndCheck_.start();
 }
 
-void ThreadedTimerSources::startHeartbeat() {
-    QMetaObject::invokeMethod(worker_, [w = worker_] { w->startHeartbeat(); });
+void LoopTimerSources::startHeartbeat() {
+    heartbeat_.stop();
+    firstHeartbeat_.start();
 }

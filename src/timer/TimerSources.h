@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
-class QThread;
-class TimerSourcesWorker;
 
 // The repeating sources that drive the timer engine: the one-second tick, the
 // 30-second do-not-disturb check and the 30-second state heartbeat. They only
@@ -30,16 +30,17 @@ signals:
     void heartbeatDue();
 };
 
-// The real sources: three timers on a thread of their own named "vorbel.timer".
-// Their beats reach the engine through queued connections, so a main thread
-// that was blocked for a few seconds receives every beat it missed, in order.
-class ThreadedTimerSources final : public TimerSources {
+// The real sources: three timers on the main thread's event loop. The tick
+// counts whole seconds on the monotonic clock since it started, so a main
+// thread that was blocked for a few seconds receives every beat it missed,
+// in order, when it runs again — without a thread of its own that would
+// wake the program twice a second.
+class LoopTimerSources final : public TimerSources {
     Q_OBJECT
 public:
     // `millisecondsPerSecond` below 1000 runs every source faster by the same
     // factor (tests check the schedule without waiting through it).
-    explicit ThreadedTimerSources(int millisecondsPerSecond = 1000, QObject* parent = nullptr);
-    ~ThreadedTimerSources() override;
+    explicit LoopTimerSources(int millisecondsPerSecond = 1000, QObject* parent = nullptr);
 
     void startTick(quint64 generation) override;
     void stopTick() override;
@@ -47,6 +48,14 @@ public:
     void startHeartbeat() override;
 
 private:
-    QThread* thread_ = nullptr;
-    TimerSourcesWorker* worker_ = nullptr;
+    void onTickTimer();
+
+    const int second_;
+    quint64 tickGeneration_ = 0;
+    qint64 ticksSent_ = 0;
+    QElapsedTimer sinceTickStart_;
+    QTimer tick_;
+    QTimer dndCheck_;
+    QTimer heartbeat_;
+    QTimer firstHeartbeat_;
 };

@@ -6,16 +6,17 @@
 
 #include <QGuiApplication>
 #include <QPainterPath>
-#include <QQuickItem>
-#include <QQuickView>
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
 
 #include "timer/TimerManager.h"
-#include "ui/QuickSetup.h"
+#include "ui/CountdownFloatingView.h"
 
 namespace {
+
+constexpr int kWindowWidth = CountdownFloatingView::kWindowWidth;
+constexpr int kWindowHeight = CountdownFloatingView::kWindowHeight;
 
 // How often the card looks whether a compositing manager came or went.
 constexpr int kCompositorCheckMs = 60 * 1000;
@@ -143,23 +144,7 @@ void CountdownWindowController::createWindow() {
     if (!QGuiApplication::primaryScreen()) {
         return;  // no screen yet: one being added tries again
     }
-    auto* view = new QQuickView();
-    view->setTitle(QStringLiteral("沃贝倒计时"));
-    // A tool window has no taskbar or pager entry; it never takes the focus
-    // from the application the user is typing in.
-    view->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                   Qt::WindowDoesNotAcceptFocus);
-    view->setColor(Qt::transparent);
-    view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->resize(kWindowWidth, kWindowHeight);
-    view->setInitialProperties(
-        {{QStringLiteral("timerManager"), QVariant::fromValue(&timerManager_)}});
-    if (!QuickSetup::load(view, QStringLiteral("CountdownFloatingView.qml"),
-                          QStringLiteral("悬浮倒计时"))) {
-        delete view;
-        return;
-    }
-    connect(view->rootObject(), SIGNAL(dragRequested()), view, SLOT(startSystemMove()));
+    auto* view = new CountdownFloatingView(timerManager_);
     view->setPosition(initialPosition(primaryArea()));
     window_ = view;
     followCompositor();
@@ -177,7 +162,7 @@ void CountdownWindowController::followCompositor() {
         return;
     }
     const bool composited = compositorRunning();
-    window_->rootObject()->setProperty("composited", composited);
+    window_->setComposited(composited);
     if (composited) {
         window_->setMask(QRegion());
         return;
@@ -185,9 +170,8 @@ void CountdownWindowController::followCompositor() {
     // Without a compositor transparent pixels are black: shape the window
     // to the card's rounded rectangle instead.
     QPainterPath card;
-    card.addRoundedRect(QRectF((kWindowWidth - kCardWidth) / 2.0, (kWindowHeight - kCardHeight) / 2.0,
-                               kCardWidth, kCardHeight),
-                        12, 12);
+    card.addRoundedRect(CountdownFloatingView::cardRect(), CountdownFloatingView::kCornerRadius,
+                        CountdownFloatingView::kCornerRadius);
     window_->setMask(QRegion(card.toFillPolygon().toPolygon()));
 }
 

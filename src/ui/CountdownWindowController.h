@@ -4,7 +4,8 @@
 #include <QPointer>
 #include <QRect>
 
-#include <QQuickView>
+#include "ui/CountdownFloatingView.h"
+
 class QTimer;
 class TimerManager;
 
@@ -16,11 +17,6 @@ class TimerManager;
 class CountdownWindowController : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kWindowWidth = 200;
-    static constexpr int kWindowHeight = 120;
-    static constexpr int kCardWidth = 180;
-    static constexpr int kCardHeight = 90;
-
     // Follows the setting from now on; its current value arrives a moment
     // later, through the event loop.
     explicit CountdownWindowController(TimerManager& timerManager, QObject* parent = nullptr);
@@ -28,7 +24,7 @@ public:
 
     // Shows the card, making it on first use (nothing while the setting is off).
     void createWindow();
-    QQuickView* window() const { return window_; }
+    CountdownFloatingView* window() const { return window_; }
 
     // Where the window first goes: 100 from the left and 800 up from the
     // bottom of the free screen area, kept whole on the screen.
@@ -46,6 +42,6 @@ private:
     void makeSticky();
 
     TimerManager& timerManager_;
-    QPointer<QQuickView> window_;
+    QPointer<CountdownFloatingView> window_;
     QTimer* compositorWatch_ = nullptr;
 };

@@ -6,8 +6,8 @@
 #include "timer/TimerManager.h"
 #include "timer/TimerSources.h"
 
-// The one test that runs on real time: the tick thread drives the countdown,
-// and a main thread that was blocked catches up on every beat it missed.
+// The one test that runs on real time: the tick drives the countdown, and a
+// main thread that was blocked catches up on every beat it missed.
 class TimerSourcesTest : public QObject {
     Q_OBJECT
 
@@ -18,18 +18,17 @@ private slots:
         Preferences preferences(dir.filePath(QStringLiteral("vorbel.ini")));
         RecordingReminders reminders;
         RecordingSync sync;
-        auto owned = std::make_unique<ThreadedTimerSources>();
-        QStringList beatThreads;
+        auto owned = std::make_unique<LoopTimerSources>();
+        QList<QThread*> beatThreads;
         connect(
             owned.get(), &TimerSources::tick, owned.get(),
-            [&beatThreads] { beatThreads << QThread::currentThread()->objectName(); },
-            Qt::DirectConnection);
+            [&beatThreads] { beatThreads << QThread::currentThread(); }, Qt::DirectConnection);
         TimerManager tm(clock, preferences, reminders, sync, std::move(owned));
         QCOMPARE(tm.remainingSeconds(), 2700);
 
         QTRY_COMPARE_WITH_TIMEOUT(tm.remainingSeconds(), 2698, 5000);
         QVERIFY(beatThreads.size() >= 2);
-        QCOMPARE(beatThreads.first(), QStringLiteral("vorbel.timer"));
+        QCOMPARE(beatThreads.first(), QCoreApplication::instance()->thread());
 
         // Block the main thread as the long network waits do.
         const qint64 before = tm.remainingSeconds();
@@ -51,7 +50,7 @@ private slots:
     // once, then every 30 s. Counted in ticks so a slow machine shifts all
     // of them alike.
     void scheduleInTicks() {
-        ThreadedTimerSources sources(50);
+        LoopTimerSources sources(50);
         int ticks = 0;
         QList<int> heartbeats;
         QList<int> checks;
@@ -75,7 +74,7 @@ private slots:
     }
 
     void dndCheckFiresAtOnceAndHeartbeatWaits() {
-        ThreadedTimerSources sources;
+        LoopTimerSources sources;
         QSignalSpy dnd(&sources, &TimerSources::dndCheckDue);
         QSignalSpy heartbeat(&sources, &TimerSources::heartbeatDue);
         sources.startDndCheck();

@@ -1,18 +1,14 @@
 #include <QProcess>
-#include <QQuickItem>
-#include <QQuickView>
 #include <QScreen>
 #include <QtTest>
 
-#include "QuickItems.h"
 #include "QuickTestMain.h"
 #include "Screenshots.h"
 #include "TimerFixture.h"
+#include "ui/CountdownFloatingView.h"
 #include "ui/CountdownWindowController.h"
 
 namespace {
-
-using namespace QuickItems;
 
 int cardWindows() {
     int count = 0;
@@ -41,9 +37,9 @@ class CountdownWindowTest : public QObject {
     Q_OBJECT
 
     // The card for a fresh engine, shown and on screen.
-    static QQuickView* shown(TimerFixture&, CountdownWindowController& controller) {
+    static CountdownFloatingView* shown(TimerFixture&, CountdownWindowController& controller) {
         QCoreApplication::processEvents();
-        QQuickView* view = controller.window();
+        CountdownFloatingView* view = controller.window();
         if (!view || !QTest::qWaitForWindowExposed(view)) {
             return nullptr;
         }
@@ -88,7 +84,7 @@ private slots:
 
         tm.setShowFloatingWindow(true);
         QVERIFY(!controller.window());  // the value arrives through the event loop
-        QQuickView* view = shown(f, controller);
+        CountdownFloatingView* view = shown(f, controller);
         QVERIFY(view);
         QCOMPARE(view->position(), CountdownWindowController::initialPosition(primaryArea()));
         QCOMPARE(view->size(), QSize(200, 120));
@@ -160,15 +156,19 @@ private slots:
             QCoreApplication::processEvents();
         }
         CountdownWindowController controller(tm);
-        QQuickView* view = shown(f, controller);
+        CountdownFloatingView* view = shown(f, controller);
         QVERIFY(view);
-        QCOMPARE(text(view, QStringLiteral("phaseLabel")), label);
-        QCOMPARE(text(view, QStringLiteral("digits")), digits);
-        QCOMPARE(text(view, QStringLiteral("phaseLength")), length);
+        QCOMPARE(view->phaseLabel(), label);
+        QCOMPARE(view->digits(), digits);
+        QCOMPARE(view->phaseLength(), length);
         f.run(1);
-        QVERIFY(text(view, QStringLiteral("digits")) != digits);  // it counts down
-        QTest::qWait(50);
-        Screenshots::save(view->grabWindow(), QStringLiteral("card-") + QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        QVERIFY(view->digits() != digits);  // it counts down
+        // One second's change repaints the changed digit, not the card.
+        f.run(1);
+        const QRect painted = view->lastPaintedRegion().boundingRect();
+        QVERIFY(painted.height() <= 40 && painted.width() <= 30);
+        QVERIFY(painted.top() > 30 && painted.left() > 100);
+        Screenshots::save(view->snapshot(), QStringLiteral("card-") + QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
     }
 
     // In the private desktop: on every desktop, above a window that is
@@ -189,7 +189,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&typing));
 
         tm.setShowFloatingWindow(true);
-        QQuickView* view = shown(f, controller);
+        CountdownFloatingView* view = shown(f, controller);
         QVERIFY(view);
         QTest::qWait(300);
         QCOMPARE(QGuiApplication::focusWindow(), &typing);
@@ -227,7 +227,7 @@ private slots:
         // Without a compositor the window is the card's shape.
         QVERIFY(!CountdownWindowController::compositorRunning());
         QVERIFY(!view->mask().isEmpty());
-        QVERIFY(!view->rootObject()->property("composited").toBool());
+        QVERIFY(!view->composited());
         QTest::qWait(200);
         Screenshots::saveScreen(QStringLiteral("card-no-compositor"));
 
@@ -256,7 +256,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(CountdownWindowController::compositorRunning(), 5000);
         tm.setShowFloatingWindow(false);
         tm.setShowFloatingWindow(true);
-        QTRY_VERIFY(view->rootObject()->property("composited").toBool());
+        QTRY_VERIFY(view->composited());
         QVERIFY(view->mask().isEmpty());
         QTest::qWait(300);
         Screenshots::saveScreen(QStringLiteral("card-compositor"));

@@ -203,7 +203,7 @@ private slots:
         RecordingReminders reminders;
         RecordingSync timerSync;
         TimerManager timer(f.clock, timerPreferences, reminders, timerSync,
-                           std::make_unique<ThreadedTimerSources>());
+                           std::make_unique<LoopTimerSources>());
 
         PairingWindowController controller(*f.service);
         QQuickView* view = open(controller);

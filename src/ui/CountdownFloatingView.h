@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QBackingStore>
+#include <QImage>
+#include <QWindow>
+#include <QString>
+
+class TimerManager;
+
+// The floating countdown card: 180 × 90 inside a 200 × 120 window, the rest
+// transparent for the shadow. Drawn with QPainter rather than Qt Quick: it is
+// on screen all day, and a once-a-second repaint of the digits alone is far
+// cheaper than a scene graph frame (and keeps Qt Quick unloaded until a
+// panel opens). Redrawn from the timer's values only; a press anywhere on
+// the card starts a window-manager move.
+class CountdownFloatingView final : public QWindow {
+    Q_OBJECT
+public:
+    static constexpr int kWindowWidth = 200;
+    static constexpr int kWindowHeight = 120;
+    static constexpr int kCardWidth = 180;
+    static constexpr int kCardHeight = 90;
+    static constexpr qreal kCornerRadius = 12;
+
+    explicit CountdownFloatingView(TimerManager& timerManager, QWindow* parent = nullptr);
+
+    QString phaseLabel() const;
+    QString digits() const;
+    QString phaseLength() const;
+
+    // Whether translucency works (a compositing manager runs); without it the
+    // shadow is left out, since the window is shaped to the card.
+    bool composited() const { return composited_; }
+    void setComposited(bool composited);
+
+    // The whole window as it is drawn, for looking at.
+    QImage snapshot();
+
+    // What the last paint covered, in window coordinates (one second's
+    // change repaints only the digits).
+    QRegion lastPaintedRegion() const { return lastPainted_; }
+
+    static QRectF cardRect();
+
+protected:
+    void exposeEvent(QExposeEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void paintNow(const QRegion& region);
+    void paintCard(QPainter& painter);
+    void paintBackground(QPainter& painter);
+    QRect digitsRect() const;
+    QRect changedDigitsRect(const QString& before, const QString& after) const;
+    const QImage& background();
+
+    TimerManager& timerManager_;
+    bool composited_ = true;
+    QString shownDigits_;
+    // Everything but the digits, drawn again only when the phase, a length
+    // or the compositor changes: the rounded, gradient-filled card is the
+    // costly part to draw, the digits over it are cheap.
+    QImage background_;
+    QRegion lastPainted_;
+    QBackingStore* backingStore_;
+};

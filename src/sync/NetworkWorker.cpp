@@ -1,6 +1,7 @@
 #include "sync/NetworkWorker.h"
 
 #include <memory>
+#include <optional>
 
 #include <QMutex>
 #include <QNetworkAccessManager>
@@ -21,12 +22,12 @@ public:
             manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
             manager_->setAutoDeleteReplies(false);
             tls_ = QSslConfiguration::defaultConfiguration();
-            tls_.setCaCertificates(NetworkWorker::trustedCertificates());
-            tls_.setPeerVerifyMode(QSslSocket::VerifyPeer);
+            tls_->setCaCertificates(NetworkWorker::trustedCertificates());
+            tls_->setPeerVerifyMode(QSslSocket::VerifyPeer);
         }
 
         QNetworkRequest networkRequest(request.url);
-        networkRequest.setSslConfiguration(tls_);
+        networkRequest.setSslConfiguration(*tls_);
         networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
         // Plain answers only: the size cap then counts what is really held,
         // and a small compressed answer cannot unpack into a huge one.
@@ -76,7 +77,9 @@ public:
 
 private:
     QNetworkAccessManager* manager_ = nullptr;
-    QSslConfiguration tls_;
+    // Made with the first request: even an empty configuration loads the
+    // TLS backend and OpenSSL, which an unpaired program never needs.
+    std::optional<QSslConfiguration> tls_;
 };
 
 NetworkWorker::NetworkWorker(QObject* parent) : QObject(parent) {

@@ -1,13 +1,11 @@
 #include "ui/DNDSettingsWindowController.h"
 
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 
 #include "timer/TimerManager.h"
 #include "ui/DNDPeriodListModel.h"
 #include "ui/QuickSetup.h"
-#include "ui/SymbolImageProvider.h"
 
 namespace {
 constexpr QSize kWindowSize(380, 540);
@@ -24,9 +22,8 @@ void DNDSettingsWindowController::show(TimerManager& timerManager) {
     if (QuickSetup::raiseOrRetire(window_)) {
         return;
     }
-    auto* view = new QQuickView();
+    auto* view = QuickSetup::newView();
     QuickSetup::makeFixedDialog(view, QStringLiteral("免打扰时段设置"), kWindowSize);
-    view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     auto* periods = new DNDPeriodListModel(timerManager, view);
     view->setInitialProperties({{QStringLiteral("timerManager"), QVariant::fromValue(&timerManager)},
                                 {QStringLiteral("periods"), QVariant::fromValue(periods)}});
@@ -38,5 +35,6 @@ void DNDSettingsWindowController::show(TimerManager& timerManager) {
     connect(view->rootObject(), SIGNAL(closeRequested()), view, SLOT(close()));
     QuickSetup::centreOnScreen(view);
     window_ = view;
+    QuickSetup::deleteOnClose(view);
     QuickSetup::present(view);
 }

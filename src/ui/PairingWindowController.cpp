@@ -1,13 +1,11 @@
 #include "ui/PairingWindowController.h"
 
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 
 #include "sync/SyncService.h"
 #include "ui/PairingWindowModel.h"
 #include "ui/QuickSetup.h"
-#include "ui/SymbolImageProvider.h"
 
 PairingWindowController::PairingWindowController(SyncService& sync, QObject* parent)
     : QObject(parent), sync_(sync) {
@@ -35,14 +33,13 @@ void PairingWindowController::show() {
     if (QuickSetup::raiseOrRetire(window_)) {
         return;
     }
-    auto* view = new QQuickView();
+    auto* view = QuickSetup::newView();
     QuickSetup::makeFixedDialog(
         view, QStringLiteral("连接小程序"),
         QSize(PairingWindowModel::kWindowWidth,
               PairingWindowModel::windowContentHeight(sync_.isPaired())));
     // The layouts change height: the view follows the window, not the reverse.
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     auto* model = new PairingWindowModel(sync_, view);
     view->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model)}});
     if (!QuickSetup::load(view, QStringLiteral("PairingView.qml"), QStringLiteral("连接窗口"))) {

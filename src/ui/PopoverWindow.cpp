@@ -8,20 +8,20 @@
 
 #include "platform/Console.h"
 #include "timer/TimerManager.h"
-#include "ui/SymbolImageProvider.h"
+#include "ui/QuickSetup.h"
 
 namespace {
 constexpr QSize kPanelSize(340, 500);
 constexpr int kGap = 6;
 }  // namespace
 
-PopoverWindow::PopoverWindow(TimerManager& timerManager) {
+PopoverWindow::PopoverWindow(TimerManager& timerManager)
+    : QQuickView(QuickSetup::engine(), nullptr) {
     setTitle(QStringLiteral("沃贝"));
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setResizeMode(QQuickView::SizeViewToRootObject);
     setMinimumSize(kPanelSize);
     setMaximumSize(kPanelSize);
-    engine()->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     setInitialProperties({{QStringLiteral("timerManager"), QVariant::fromValue(&timerManager)}});
     setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vorbel/ReminderPopoverView.qml")));
     if (!rootObject()) {
@@ -37,6 +37,7 @@ PopoverWindow::PopoverWindow(TimerManager& timerManager) {
     connect(this, &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible) {
             setShown(false);
+            QuickSetup::releaseSoon();
         }
     });
     connect(this, &QWindow::activeChanged, this, [this] {

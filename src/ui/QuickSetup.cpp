@@ -1,18 +1,54 @@
 #include "ui/QuickSetup.h"
 
+#include <malloc.h>
+
 #include <QGuiApplication>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QQmlError>
+#include <QTimer>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QScreen>
 
 #include "platform/Console.h"
+#include "ui/SymbolImageProvider.h"
 
 namespace QuickSetup {
 
 void useSoftwareRendering() {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
+QQmlEngine* engine() {
+    static QPointer<QQmlEngine> shared;
+    if (!shared) {
+        shared = new QQmlEngine(qApp);
+        shared->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+    }
+    return shared;
+}
+
+QQuickView* newView() {
+    auto* view = new QQuickView(engine(), nullptr);
+    QObject::connect(view, &QObject::destroyed, [] { releaseSoon(); });
+    return view;
+}
+
+void releaseSoon() {
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setSingleShot(true);
+        timer->setInterval(2000);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            engine()->collectGarbage();
+            engine()->trimComponentCache();
+            malloc_trim(0);
+        });
+    }
+    timer->start();
 }
 
 void makeFixedDialog(QQuickView* view, const QString& title, QSize size) {
@@ -42,6 +78,14 @@ void present(QQuickView* view) {
     view->show();
     view->raise();
     view->requestActivate();
+}
+
+void deleteOnClose(QQuickView* view) {
+    QObject::connect(view, &QWindow::visibleChanged, view, [view](bool visible) {
+        if (!visible) {
+            view->deleteLater();
+        }
+    });
 }
 
 bool raiseOrRetire(QQuickView* view) {

@@ -3,6 +3,7 @@
 #include <QSize>
 #include <QString>
 
+class QQmlEngine;
 class QQuickView;
 
 // Process-wide Qt Quick settings, and the steps every fixed-size window of
@@ -11,6 +12,17 @@ namespace QuickSetup {
 // The software scene graph: our windows are small and flat, and it keeps the
 // resident size far below what the OpenGL stack costs.
 void useSoftwareRendering();
+// The one QML engine every window shares, made with the first window (a
+// tray program that is never opened loads no QML at all) and owned by the
+// application object.
+QQmlEngine* engine();
+// A window on the shared engine. Once it is gone, what it held is released
+// (see releaseSoon).
+QQuickView* newView();
+// A moment after a window closes: frees the engine's unreferenced objects
+// and cached components and hands the C heap's free pages back to the
+// system, so a closed window does not keep the program's size up all day.
+void releaseSoon();
 // A titled, closable dialog window of exactly `size`, kept above ordinary
 // windows.
 void makeFixedDialog(QQuickView* view, const QString& title, QSize size);
@@ -19,6 +31,8 @@ void makeFixedDialog(QQuickView* view, const QString& title, QSize size);
 bool load(QQuickView* view, const QString& qmlFile, const QString& what);
 // Shows the window in front of the others and asks for the keyboard focus.
 void present(QQuickView* view);
+// Deletes the window once it is closed: the next opening builds a fresh one.
+void deleteOnClose(QQuickView* view);
 // A window that is on screen is raised and activated (true). One that was
 // closed is scheduled for deletion (false): the caller builds a fresh one.
 bool raiseOrRetire(QQuickView* view);

@@ -64,7 +64,7 @@ int ReminderWindowController::popupTitleBarHeight() {
 }
 
 ReminderWindowController::ReminderWindowController(const QString& message) : message_(message) {
-    auto* view = new QQuickView();
+    auto* view = QuickSetup::newView();
     QuickSetup::makeFixedDialog(view, QStringLiteral("沃贝"), kPopupSize);
     view->setInitialProperties({{QStringLiteral("message"), message}});
     if (!QuickSetup::load(view, QStringLiteral("ReminderPopupView.qml"),

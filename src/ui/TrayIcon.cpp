@@ -1,8 +1,6 @@
 #include "ui/TrayIcon.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 #include <QFont>
 #include <QHash>
@@ -10,6 +8,7 @@
 #include <QPainter>
 
 #include "ui/ColorHex.h"
+#include "ui/RingRaster.h"
 #include "ui/SymbolIcons.h"
 
 TrayIconFace TrayIconFace::of(qint64 remainingSeconds, qint64 phaseTotalSeconds, bool restPhase,
@@ -34,68 +33,6 @@ TrayIconFace TrayIconFace::of(qint64 remainingSeconds, qint64 phaseTotalSeconds,
 }
 
 namespace {
-
-// Source-over of one straight colour onto a premultiplied accumulator.
-struct Premultiplied {
-    float r = 0, g = 0, b = 0, a = 0;
-    void over(const QColor& c) {
-        const float alpha = float(c.alphaF());
-        r = float(c.redF()) * alpha + r * (1 - alpha);
-        g = float(c.greenF()) * alpha + g * (1 - alpha);
-        b = float(c.blueF()) * alpha + b * (1 - alpha);
-        a = alpha + a * (1 - alpha);
-    }
-};
-
-// The disc, its faint ring and the progress arc, computed pixel by pixel
-// with 4 × 4 samples each. QPainter would do the same shapes, but its
-// raster engine hands curved fills to a pool of helper threads it starts
-// and lets expire: a hundred or more thread wake-ups for a 24-pixel icon.
-void paintDiscAndRing(QImage& image, const TrayIconFace& face, qreal ring, const QColor& disc,
-                      const QColor& track, const QColor& arc) {
-    const int size = image.width();
-    const double centre = size / 2.0;
-    const double discRadius = (size - ring) / 2.0;
-    const double inner = discRadius - ring / 2.0;
-    const double outer = discRadius + ring / 2.0;
-    // Clockwise from twelve o'clock, in turns.
-    const double sweep = double(face.ringSteps) / TrayIconFace::kRingSteps;
-    constexpr int kSamples = 4;
-    for (int y = 0; y < size; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size; ++x) {
-            Premultiplied sum;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const double dx = x + (sx + 0.5) / kSamples - centre;
-                    const double dy = y + (sy + 0.5) / kSamples - centre;
-                    const double radius = std::hypot(dx, dy);
-                    Premultiplied sample;
-                    if (radius <= discRadius) {
-                        sample.over(disc);
-                    }
-                    if (!face.dnd && radius >= inner && radius <= outer) {
-                        sample.over(track);
-                        double turn = std::atan2(dx, -dy) / (2 * std::numbers::pi);
-                        if (turn < 0) {
-                            turn += 1;
-                        }
-                        if (turn < sweep) {
-                            sample.over(arc);
-                        }
-                    }
-                    sum.r += sample.r;
-                    sum.g += sample.g;
-                    sum.b += sample.b;
-                    sum.a += sample.a;
-                }
-            }
-            constexpr float kScale = 255.0f / (kSamples * kSamples);
-            line[x] = qRgba(int(sum.r * kScale + 0.5f), int(sum.g * kScale + 0.5f),
-                            int(sum.b * kScale + 0.5f), int(sum.a * kScale + 0.5f));
-        }
-    }
-}
 
 // Draws the face at whatever size the tray host asks for, when it asks,
 // instead of six sizes up front at every change.
@@ -153,12 +90,23 @@ private:
 
 QImage TrayIconFace::renderImage(int size) const {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     const qreal ring = std::max(1.5, size / 10.0);
     const QColor phase = !running    ? colorFromHex(QStringLiteral("A0B0CC"))
                          : restPhase ? colorFromHex(QStringLiteral("34C759"))
                                      : colorFromHex(QStringLiteral("0A84FF"));
-    paintDiscAndRing(image, *this, ring, colorFromHex(QStringLiteral("E61A2B4A")),
-                     colorFromHex(QStringLiteral("40FFFFFF")), phase);
+    RingStyle style;
+    style.discRadius = (size - ring) / 2;
+    style.disc = colorFromHex(QStringLiteral("E61A2B4A"));
+    style.radius = style.discRadius;
+    style.width = ring;
+    if (!dnd) {
+        style.track = colorFromHex(QStringLiteral("40FFFFFF"));
+        style.sweep = double(ringSteps) / kRingSteps;
+        style.arcStart = phase;
+        style.arcEnd = phase;
+    }
+    paintRing(image, style);
 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);

@@ -355,7 +355,13 @@ private slots:
         f.rebuildMenu();
         actionNamed(f.bar->menu(), QStringLiteral("🔕 免打扰设置"))->trigger();
         QCOMPARE(f.bar->dndSettings()->window(), window);
+        // The panel and the window run on one QML engine.
+        QCOMPARE(window->engine(), f.bar->popover()->engine());
+        // Closed, it is gone: the next opening builds a fresh form.
+        QPointer<QQuickView> closed(window);
         window->close();
+        QTRY_VERIFY(!closed);
+        QVERIFY(!f.bar->dndSettings()->window());
     }
 
     // "🔗 连接小程序…" opens the pairing window at the unpaired height.
@@ -508,6 +514,25 @@ private slots:
         QTest::mouseRelease(panel, Qt::LeftButton, {}, at(releaseAt));
         QCOMPARE(changes.size(), expected == (interval ? 45 : 5) ? 0 : 1);
         QCOMPARE(interval ? f.timer->intervalMinutes() : f.timer->restMinutes(), expected);
+        panel->dismiss();
+    }
+
+    // A minute of a 45-minute phase moves the end of the 110-pixel ring
+    // by 7.7 pixels: it is drawn again every 4 s (half a pixel), not every
+    // second or every frame.
+    void ringIsDrawnAgainOnlyWhenItsEndMoves() {
+        Fixture f;
+        PopoverWindow* panel = f.bar->popover();
+        panel->openAt(QRect(600, 0, 24, 24));
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QQuickItem* ring = findNamed(panel->rootObject(), QStringLiteral("ringPicture"));
+        QVERIFY(ring);
+        const int before = ring->property("redraws").toInt();
+        f.run(60);
+        QCOMPARE(ring->property("redraws").toInt() - before, 15);
+        f.run(840);  // 30:00 left
+        QTest::qWait(300);
+        Screenshots::save(panel->grabWindow().copy(100, 60, 140, 140), QStringLiteral("panel-ring-two-thirds"));
         panel->dismiss();
     }
 

@@ -1,8 +1,11 @@
 import QtQuick
+import Vorbel
 
-// The phase's progress as a ring: a pale track and an arc from the top,
-// painted with an angular gradient, gliding from one second to the next.
-Canvas {
+// The phase's progress as a ring: a pale track and an arc from the top in a
+// gradient, gliding from one second to the next. The glide is stepped 15
+// times a second, enough for a slide of a few pixels, and the picture is
+// only made again when the arc's end has visibly moved.
+Item {
     id: ring
 
     property real progress: 0      // 0...1
@@ -11,39 +14,45 @@ Canvas {
     property color arcStart: Theme.primary
     property color arcEnd: "#64D2FF"
 
+    property real glideFrom: 0
+    property int glideElapsed: 0
+
     width: 110
     height: 110
-    renderStrategy: Canvas.Immediate
 
-    Behavior on progress {
-        enabled: ring.animate
-        NumberAnimation { duration: 1000; easing.type: Easing.Linear }
-    }
-    onProgressChanged: requestPaint()
-    onArcStartChanged: requestPaint()
-
-    onPaint: {
-        const ctx = getContext("2d");
-        const c = width / 2;
-        const r = c - 1;
-        ctx.reset();
-        ctx.lineWidth = 2;
-        ctx.strokeStyle = trackColor;
-        ctx.beginPath();
-        ctx.arc(c, c, r, 0, 2 * Math.PI);
-        ctx.stroke();
-        if (progress <= 0) {
+    Component.onCompleted: picture.progress = progress
+    onProgressChanged: {
+        // Under a pixel in all: no glide to see.
+        if (!animate || Math.abs(progress - picture.progress) * Math.PI * width < 1) {
+            glide.stop();
+            picture.progress = progress;
             return;
         }
-        // Conical gradients run counter-clockwise from their angle; start it
-        // at the top so the colours follow the arc.
-        const gradient = ctx.createConicalGradient(c, c, Math.PI / 2);
-        gradient.addColorStop(0, arcEnd);
-        gradient.addColorStop(1, arcStart);
-        ctx.strokeStyle = gradient;
-        ctx.lineCap = "round";
-        ctx.beginPath();
-        ctx.arc(c, c, r, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * Math.min(progress, 1));
-        ctx.stroke();
+        glideFrom = picture.progress;
+        glideElapsed = 0;
+        glide.restart();
+    }
+
+    Timer {
+        id: glide
+        interval: 66
+        repeat: true
+        onTriggered: {
+            ring.glideElapsed += interval;
+            const t = Math.min(ring.glideElapsed / 1000, 1);
+            picture.progress = ring.glideFrom + (ring.progress - ring.glideFrom) * t;
+            if (t >= 1)
+                stop();
+        }
+    }
+
+    ProgressRingItem {
+        id: picture
+        objectName: "ringPicture"
+        anchors.fill: parent
+        trackColor: ring.trackColor
+        arcStart: ring.arcStart
+        arcEnd: ring.arcEnd
+        lineWidth: 2
     }
 }

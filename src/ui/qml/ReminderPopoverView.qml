@@ -12,7 +12,7 @@ Rectangle {
     // Set by the window while it is on screen; the animations only run then.
     property bool shown: false
     property bool pageAppeared: false
-    property real timeOpacity: 1.0
+    readonly property real timeOpacity: 1.0 - 0.18 * Theme.swing(animationTime, 1800)
 
     signal remindNow()
     signal closeRequested()
@@ -37,11 +37,17 @@ Rectangle {
 
     onShownChanged: if (shown && !pageAppeared) pageAppeared = true
 
-    SequentialAnimation {
+    // One clock for the slow breathing of the countdown and of the status
+    // dot, stepped 12.5 times a second rather than at the display's rate:
+    // swings this slow look the same, and each step redraws two small
+    // areas instead of the window sixty times a second.
+    property int animationTime: 0
+    Timer {
+        interval: 80
+        repeat: true
         running: root.shown
-        loops: Animation.Infinite
-        NumberAnimation { target: root; property: "timeOpacity"; to: 0.82; duration: 1800; easing.type: Easing.InOutQuad }
-        NumberAnimation { target: root; property: "timeOpacity"; to: 1.0; duration: 1800; easing.type: Easing.InOutQuad }
+        onTriggered: root.animationTime += interval
+        onRunningChanged: if (!running) root.animationTime = 0
     }
 
     ColumnLayout {
@@ -207,6 +213,7 @@ Rectangle {
             StatusIndicator {
                 isRunning: root.timerManager.isRunning
                 animate: root.shown
+                time: root.animationTime
             }
             PrimaryButton {
                 objectName: "remindNowButton"

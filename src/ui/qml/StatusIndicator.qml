@@ -15,23 +15,25 @@ Rectangle {
     scale: 1.0
     opacity: 0.6
 
-    SequentialAnimation {
-        id: pulse
-        running: dot.isRunning && dot.animate
-        loops: Animation.Infinite
-        ParallelAnimation {
-            NumberAnimation { target: dot; property: "scale"; to: 1.15; duration: 1600; easing.type: Easing.InOutQuad }
-            NumberAnimation { target: dot; property: "opacity"; to: 1.0; duration: 1600; easing.type: Easing.InOutQuad }
+    // Milliseconds of the panel's animation clock; the dot swells and
+    // brightens over 1.6 s and back while the countdown runs.
+    property int time: 0
+    readonly property bool pulsing: isRunning && animate
+
+    states: State {
+        when: dot.pulsing
+        PropertyChanges {
+            target: dot
+            scale: 1.0 + 0.15 * Theme.swing(dot.time, 1600)
+            opacity: 0.6 + 0.4 * Theme.swing(dot.time, 1600)
         }
-        ParallelAnimation {
-            NumberAnimation { target: dot; property: "scale"; to: 1.0; duration: 1600; easing.type: Easing.InOutQuad }
-            NumberAnimation { target: dot; property: "opacity"; to: 0.6; duration: 1600; easing.type: Easing.InOutQuad }
-        }
-        onRunningChanged: if (!running) settle.restart()
     }
-    ParallelAnimation {
-        id: settle
-        NumberAnimation { target: dot; property: "scale"; to: 1.0; duration: 200; easing.type: Easing.OutQuad }
-        NumberAnimation { target: dot; property: "opacity"; to: 0.6; duration: 200; easing.type: Easing.OutQuad }
+    transitions: Transition {
+        from: "*"
+        to: ""
+        ParallelAnimation {
+            NumberAnimation { target: dot; property: "scale"; to: 1.0; duration: 200; easing.type: Easing.OutQuad }
+            NumberAnimation { target: dot; property: "opacity"; to: 0.6; duration: 200; easing.type: Easing.OutQuad }
+        }
     }
 }

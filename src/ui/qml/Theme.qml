@@ -21,4 +21,12 @@ QtObject {
 
     readonly property string fontFamily: "Noto Sans CJK SC"
     readonly property string symbolFontFamily: "Material Icons"
+
+    // A slow swing for breathing effects: 0 at `ms` = 0, 1 after `half`
+    // milliseconds, 0 again after twice that, eased in and out.
+    function swing(ms, half) {
+        const t = (ms % (2 * half)) / half;
+        const x = t < 1 ? t : 2 - t;
+        return x < 0.5 ? 2 * x * x : 1 - Math.pow(-2 * x + 2, 2) / 2;
+    }
 }

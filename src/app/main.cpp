@@ -25,6 +25,11 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
+    // A window that needs drawing is drawn in the same wake-up, not 5 ms
+    // later in a second one: the panel's breathing steps ten times a second.
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) {
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorbel"));
     QApplication::setApplicationDisplayName(QStringLiteral("沃贝"));

@@ -32,6 +32,12 @@ PopoverWindow::PopoverWindow(TimerManager& timerManager)
     }
     connect(rootObject(), SIGNAL(remindNow()), this, SIGNAL(remindNowRequested()));
     connect(rootObject(), SIGNAL(closeRequested()), this, SLOT(dismiss()));
+    animationClock_.setInterval(50);
+    connect(&animationClock_, &QTimer::timeout, this, [this] {
+        ++animationSteps_;
+        const int time = (animationSteps_ + 1) / 2 * 100;
+        rootObject()->setProperty(animationSteps_ % 2 ? "breathTime" : "pulseTime", time);
+    });
     // However it is hidden (Escape, focus loss, the window manager), the
     // animations stop with it.
     connect(this, &QWindow::visibleChanged, this, [this](bool visible) {
@@ -124,5 +130,11 @@ void PopoverWindow::setShown(bool shown) {
         if (shown) {
             root->forceActiveFocus();
         }
+    }
+    if (shown && !animationClock_.isActive()) {
+        animationSteps_ = 0;
+        animationClock_.start();
+    } else if (!shown) {
+        animationClock_.stop();
     }
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QQuickView>
 #include <QRect>
+#include <QTimer>
 
 class TimerManager;
 
@@ -37,6 +38,14 @@ signals:
 private:
     void setShown(bool shown);
 
+    // The clock of the panel's two slow breathing effects while it is
+    // shown: 20 steps a second, moving the countdown's and the status dot's
+    // in turn (10 a second each), so each frame redraws one rectangle (two
+    // would make Qt clip the text drawing and hand it to helper threads). A
+    // QML Timer would run the animation driver, which then wakes the
+    // program at the display's 60 Hz.
+    QTimer animationClock_;
+    int animationSteps_ = 0;
     bool asWindow_ = false;
     bool wasActive_ = false;
     QElapsedTimer closedAt_;

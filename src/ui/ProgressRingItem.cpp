@@ -12,6 +12,8 @@
 ProgressRingItem::ProgressRingItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
     connect(this, &QQuickItem::widthChanged, this, &ProgressRingItem::restyle);
     connect(this, &QQuickItem::heightChanged, this, &ProgressRingItem::restyle);
+    glideTimer_.setInterval(66);
+    connect(&glideTimer_, &QTimer::timeout, this, &ProgressRingItem::glideStep);
 }
 
 void ProgressRingItem::setProgress(qreal progress) {
@@ -21,12 +23,34 @@ void ProgressRingItem::setProgress(qreal progress) {
     }
     progress_ = progress;
     emit progressChanged();
+    const double circumference = std::numbers::pi * std::min(width(), height());
+    if (!animate_ || shownProgress_ < 0 ||
+        std::abs(progress_ - shownProgress_) * circumference < 1) {
+        glideTimer_.stop();
+        show(progress_);
+        return;
+    }
+    glideFrom_ = shownProgress_;
+    glideClock_.start();
+    glideTimer_.start();
+}
+
+void ProgressRingItem::glideStep() {
+    const double t = std::min(glideClock_.elapsed() / 1000.0, 1.0);
+    show(glideFrom_ + (progress_ - glideFrom_) * t);
+    if (t >= 1) {
+        glideTimer_.stop();
+    }
+}
+
+void ProgressRingItem::show(qreal progress) {
+    shownProgress_ = progress;
     // Half a pixel along the circle: smaller moves would not change a pixel
     // worth drawing again.
     const double circumference = std::numbers::pi * std::min(width(), height());
-    if (drawnProgress_ < 0 || std::abs(progress_ - drawnProgress_) * circumference >= 0.5 ||
-        (progress_ == 0) != (drawnProgress_ == 0)) {
-        drawnProgress_ = progress_;
+    if (drawnProgress_ < 0 || std::abs(shownProgress_ - drawnProgress_) * circumference >= 0.5 ||
+        (shownProgress_ == 0) != (drawnProgress_ == 0)) {
+        drawnProgress_ = shownProgress_;
         ++redraws_;
         emit redrawn();
         picture_ = QImage();
@@ -82,13 +106,12 @@ void ProgressRingItem::paint(QPainter* painter) {
         style.width = lineWidth_ * ratio;
         style.radius = side / 2 - ratio;  // the stroke's centre line, a pixel in
         style.track = trackColor_;
-        style.sweep = progress_;
+        style.sweep = std::max<qreal>(shownProgress_, 0);
         style.roundCaps = true;
         style.arcStart = arcStart_;
         style.arcEnd = arcEnd_;
         paintRing(picture_, style);
         picture_.setDevicePixelRatio(ratio);
-        drawnProgress_ = progress_;
     }
     painter->drawImage(QPointF(0, 0), picture_);
 }

@@ -12,7 +12,7 @@ Rectangle {
     // Set by the window while it is on screen; the animations only run then.
     property bool shown: false
     property bool pageAppeared: false
-    readonly property real timeOpacity: 1.0 - 0.18 * Theme.swing(animationTime, 1800)
+    readonly property real timeOpacity: 1.0 - 0.18 * Theme.swing(breathTime, 1800)
 
     signal remindNow()
     signal closeRequested()
@@ -37,18 +37,13 @@ Rectangle {
 
     onShownChanged: if (shown && !pageAppeared) pageAppeared = true
 
-    // One clock for the slow breathing of the countdown and of the status
-    // dot, stepped 12.5 times a second rather than at the display's rate:
-    // swings this slow look the same, and each step redraws two small
-    // areas instead of the window sixty times a second.
-    property int animationTime: 0
-    Timer {
-        interval: 80
-        repeat: true
-        running: root.shown
-        onTriggered: root.animationTime += interval
-        onRunningChanged: if (!running) root.animationTime = 0
-    }
+    // Milliseconds since the panel opened, stepped ten times a second each
+    // by its window: the clocks of the slow breathing of the countdown and
+    // of the status dot. Swings this slow look the same at that rate, and
+    // each step redraws one small area instead of the window sixty times a
+    // second.
+    property int breathTime: 0
+    property int pulseTime: 0
 
     ColumnLayout {
         id: content
@@ -110,8 +105,11 @@ Rectangle {
                     objectName: "countdown"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: root.timerManager.remainingText
-                    opacity: root.timeOpacity
-                    color: Theme.textPrimary
+                    // Breathes through the colour's alpha, not the item's
+                    // opacity: text under an opacity is drawn through Qt's
+                    // slow path, which hands each frame to helper threads.
+                    color: Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g, Theme.textPrimary.b,
+                                   root.timeOpacity)
                     font.family: Theme.fontFamily
                     font.pixelSize: 26
                     font.weight: Font.Medium
@@ -213,7 +211,7 @@ Rectangle {
             StatusIndicator {
                 isRunning: root.timerManager.isRunning
                 animate: root.shown
-                time: root.animationTime
+                time: root.pulseTime
             }
             PrimaryButton {
                 objectName: "remindNowButton"

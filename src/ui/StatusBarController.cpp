@@ -18,6 +18,7 @@
 #include "timer/TimerManager.h"
 #include "ui/InfoAlert.h"
 #include "ui/PopoverWindow.h"
+#include "ui/QuickSetup.h"
 #include "ui/ReminderWindowController.h"
 
 namespace {
@@ -30,6 +31,7 @@ struct IntervalChoice {
 constexpr IntervalChoice kIntervals[] = {{"15 分钟", 15}, {"30 分钟", 30},  {"45 分钟", 45},
                                          {"1 小时", 60},  {"1.5 小时", 90}, {"2 小时", 120},
                                          {"3 小时", 180}};
+constexpr int kPopoverRetireMs = 30 * 1000;
 }  // namespace
 
 StatusBarController::StatusBarController(TimerManager& timerManager, SyncService* sync,
@@ -188,12 +190,32 @@ void StatusBarController::rebuildMenu() {
 }
 
 PopoverWindow* StatusBarController::popover() {
-    // Made on first use and kept: a Qt Quick scene costs about 19 MiB, which
-    // a program that mostly sits in the tray need not carry from the start.
+    // Made on first use. A Qt Quick scene costs about 19 MiB, which a
+    // program that mostly sits in the tray need not carry from the start,
+    // nor all day after one look: closed for half a minute, the panel is
+    // deleted (opening it again soon after closing stays instant).
     if (!popover_) {
         popover_ = new PopoverWindow(timerManager_);
         connect(popover_, &PopoverWindow::remindNowRequested, this,
                 &StatusBarController::remindNow);
+        if (!popoverRetire_) {
+            popoverRetire_ = new QTimer(this);
+            popoverRetire_->setSingleShot(true);
+            popoverRetire_->setInterval(kPopoverRetireMs);
+            connect(popoverRetire_, &QTimer::timeout, this, [this] {
+                if (popover_ && !popover_->isVisible()) {
+                    popover_->deleteLater();
+                    QuickSetup::releaseSoon();
+                }
+            });
+        }
+        connect(popover_, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (visible) {
+                popoverRetire_->stop();
+            } else {
+                popoverRetire_->start();
+            }
+        });
     }
     return popover_;
 }

@@ -78,7 +78,9 @@ private:
     QPointer<QMenu> intervalsMenu_;
     QPointer<QMessageBox> about_;
     QMetaObject::Connection menuCancellable_;
-    PopoverWindow* popover_ = nullptr;
+    QPointer<PopoverWindow> popover_;
+    // A panel closed for this long is deleted (see popover()).
+    QTimer* popoverRetire_ = nullptr;
     DNDSettingsWindowController* dndSettings_ = nullptr;
     PairingWindowController* pairingWindow_ = nullptr;
     QTimer* trayWatch_ = nullptr;

@@ -32,6 +32,8 @@ PopoverWindow::PopoverWindow(TimerManager& timerManager)
     }
     connect(rootObject(), SIGNAL(remindNow()), this, SIGNAL(remindNowRequested()));
     connect(rootObject(), SIGNAL(closeRequested()), this, SLOT(dismiss()));
+    connect(rootObject(), SIGNAL(menuRequested(qreal, qreal)), this,
+            SLOT(onMenuRequested(qreal, qreal)));
     animationClock_.setInterval(50);
     connect(&animationClock_, &QTimer::timeout, this, [this] {
         ++animationSteps_;
@@ -74,6 +76,7 @@ void PopoverWindow::openAt(const QRect& anchor) {
         destroy();  // the platform window is made anew with the panel's flags
         asWindow_ = false;
         setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        rootObject()->setProperty("asWindow", false);
     }
     const QRect target =
         anchor.isValid() && !anchor.isEmpty() ? anchor : QRect(QCursor::pos(), QSize(1, 1));
@@ -101,6 +104,7 @@ void PopoverWindow::openAsWindow() {
         asWindow_ = true;
         setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
+        rootObject()->setProperty("asWindow", true);
     }
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect area = s->availableGeometry();
@@ -110,6 +114,10 @@ void PopoverWindow::openAsWindow() {
     raise();
     requestActivate();
     setShown(true);
+}
+
+void PopoverWindow::onMenuRequested(qreal x, qreal y) {
+    emit menuRequested(mapToGlobal(QPointF(x, y)).toPoint());
 }
 
 void PopoverWindow::dismiss() {

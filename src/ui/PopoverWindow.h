@@ -24,6 +24,9 @@ public:
 public slots:
     void dismiss();
 
+private slots:
+    void onMenuRequested(qreal x, qreal y);
+
 public:
     // True for a short while after the panel closed itself on losing focus:
     // the click on the tray icon that took the focus must not reopen it.
@@ -34,6 +37,8 @@ public:
 
 signals:
     void remindNowRequested();
+    // The "⋯" button of the window form, at this point on the screen.
+    void menuRequested(const QPoint& globalPosition);
 
 private:
     void setShown(bool shown);

@@ -1,6 +1,10 @@
 #include "ui/StatusBarController.h"
 
+#include <memory>
+
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
@@ -32,6 +36,8 @@ constexpr IntervalChoice kIntervals[] = {{"15 分钟", 15}, {"30 分钟", 30},  
                                          {"1 小时", 60},  {"1.5 小时", 90}, {"2 小时", 120},
                                          {"3 小时", 180}};
 constexpr int kPopoverRetireMs = 30 * 1000;
+// The longest wait for the focus to leave a closed panel.
+constexpr int kMenuAfterPanelMs = 400;
 }  // namespace
 
 StatusBarController::StatusBarController(TimerManager& timerManager, SyncService* sync,
@@ -71,6 +77,8 @@ void StatusBarController::setup() {
                 // opens and closes again at once.
                 if (reason == QSystemTrayIcon::Trigger) {
                     togglePopover();
+                } else if (reason == QSystemTrayIcon::Context) {
+                    menuOverPanel();
                 }
             });
 
@@ -198,6 +206,13 @@ PopoverWindow* StatusBarController::popover() {
         popover_ = new PopoverWindow(timerManager_);
         connect(popover_, &PopoverWindow::remindNowRequested, this,
                 &StatusBarController::remindNow);
+        // The window form's "⋯": the tray's menu, for desktops without one.
+        connect(popover_, &PopoverWindow::menuRequested, this,
+                [this](const QPoint& at) {
+                    if (menu_) {
+                        menu_->popup(at);
+                    }
+                });
         if (!popoverRetire_) {
             popoverRetire_ = new QTimer(this);
             popoverRetire_->setSingleShot(true);
@@ -218,6 +233,40 @@ PopoverWindow* StatusBarController::popover() {
         });
     }
     return popover_;
+}
+
+void StatusBarController::menuOverPanel() {
+    // The tray opens the menu on the press; the open panel then loses the
+    // focus to it and closes, taking the new menu with it. Close the panel
+    // first and open the menu again, where the click was, once it is gone.
+    if (!popover_ || (!popover_->isVisible() && !popover_->justClosed())) {
+        return;
+    }
+    const QPoint at = QCursor::pos();
+    menu_->hide();
+    popover_->dismiss();
+    // The focus leaving the hidden panel closes any menu open at that
+    // moment: open it once the focus has gone (or after a while, for window
+    // managers that move no focus).
+    auto opened = std::make_shared<bool>(false);
+    auto open = [this, at, opened] {
+        if (!*opened && menu_) {
+            *opened = true;
+            menu_->popup(at);
+        }
+    };
+    auto focusGone = std::make_shared<QMetaObject::Connection>();
+    *focusGone = connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+                         [this, open, focusGone](QWindow* window) {
+                             if (!window) {
+                                 disconnect(*focusGone);
+                                 QTimer::singleShot(0, this, open);
+                             }
+                         });
+    QTimer::singleShot(kMenuAfterPanelMs, this, [open, focusGone] {
+        QObject::disconnect(*focusGone);
+        open();
+    });
 }
 
 void StatusBarController::togglePopover() {

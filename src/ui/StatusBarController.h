@@ -69,6 +69,7 @@ private:
     void refreshIcon();
     void remindNow();
     void watchForTray();
+    void menuOverPanel();
 
     TimerManager& timerManager_;
     QPointer<SyncService> sync_;

@@ -470,6 +470,43 @@ private slots:
         QTRY_VERIFY(f.bar->popover()->isVisible());
         QTest::qWait(QApplication::doubleClickInterval() + 150);
         QVERIFY(f.bar->popover()->isVisible());
+
+        // With the panel open, one right click closes it and opens the menu.
+        QTRY_VERIFY(f.bar->popover()->isActive());
+        clickAt(f.trayRect().center(), 3);
+        QTRY_VERIFY(f.bar->menu()->isVisible());
+        QTRY_VERIFY(!f.bar->popover()->isVisible());
+        QTest::qWait(200);
+        QVERIFY(f.bar->menu()->isVisible());
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY(!f.bar->menu()->isVisible());
+    }
+
+    // Without a tray the panel is a window, and its "⋯" opens the menu.
+    void panelWindowOpensTheMenu() {
+        Fixture f;
+        f.bar->showPanelWindow();
+        PopoverWindow* panel = f.bar->popover();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QQuickItem* more = findNamed(panel->rootObject(), QStringLiteral("moreButton"));
+        QVERIFY(more && more->isVisible());
+        QTest::qWait(700);
+        Screenshots::save(panel->grabWindow(), QStringLiteral("panel-window-with-menu-button"));
+        QTest::mouseClick(panel, Qt::LeftButton, {},
+                          more->mapToScene(QPointF(more->width() / 2, more->height() / 2)).toPoint());
+        QTRY_VERIFY(f.bar->menu()->isVisible());
+        QCOMPARE(texts(f.bar->menu()).first(), QStringLiteral("距下次提醒: 45:00"));
+        const QPoint corner = panel->mapToGlobal(
+            more->mapToScene(QPointF(0, more->height())).toPoint());
+        QVERIFY((f.bar->menu()->pos() - corner).manhattanLength() <= 4);
+        actionNamed(f.bar->menu(), QStringLiteral("退出"))->trigger();
+        QCOMPARE(f.quits, 1);
+        f.bar->menu()->hide();
+        panel->dismiss();
+
+        // The tray's panel has no such button.
+        f.bar->popover()->openAt(QRect(600, 0, 24, 24));
+        QVERIFY(!findNamed(f.bar->popover()->rootObject(), QStringLiteral("moreButton"))->isVisible());
         f.bar->popover()->dismiss();
     }
 

@@ -11,11 +11,16 @@ Rectangle {
     required property QtObject timerManager
     // Set by the window while it is on screen; the animations only run then.
     property bool shown: false
+    // Shown as an ordinary window (no tray): the "⋯" button then opens the
+    // menu the tray icon would.
+    property bool asWindow: false
     property bool pageAppeared: false
     readonly property real timeOpacity: 1.0 - 0.18 * Theme.swing(breathTime, 1800)
 
     signal remindNow()
     signal closeRequested()
+    // At the button's lower left corner, in the view's coordinates.
+    signal menuRequested(real x, real y)
 
     width: 340
     height: 500
@@ -218,6 +223,37 @@ Rectangle {
                 Layout.fillWidth: true
                 text: "现在提醒"
                 onClicked: root.remindNow()
+            }
+        }
+    }
+
+    Rectangle {
+        id: moreButton
+        objectName: "moreButton"
+        visible: root.asWindow
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 12
+        anchors.rightMargin: 12
+        width: 28
+        height: 22
+        radius: 6
+        color: moreArea.containsMouse ? Qt.rgba(0x0A / 255, 0x84 / 255, 1, 0.10) : "transparent"
+        Text {
+            anchors.centerIn: parent
+            text: "⋯"
+            color: Theme.textSecondary
+            font.family: Theme.fontFamily
+            font.pixelSize: 16
+            font.weight: Font.Bold
+        }
+        MouseArea {
+            id: moreArea
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: {
+                const corner = moreButton.mapToItem(null, 0, moreButton.height);
+                root.menuRequested(corner.x, corner.y);
             }
         }
     }

@@ -554,6 +554,62 @@ private slots:
         panel->dismiss();
     }
 
+    // Without a mouse: Tab goes through the controls in order, the arrows
+    // move a slider and the engine changes once, when the key is let go;
+    // Space flips the switch and presses the buttons.
+    void panelFromTheKeyboard() {
+        Fixture f;
+        PopoverWindow* panel = f.bar->popover();
+        panel->openAt(QRect(600, 0, 24, 24));
+        QVERIFY(QTest::qWaitForWindowActive(panel));
+        const auto focused = [panel] {
+            QQuickItem* item = panel->activeFocusItem();
+            return item ? item->objectName() : QString();
+        };
+        QStringList order;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(panel, Qt::Key_Tab);
+            order << focused();
+        }
+        QCOMPARE(order, QStringList({QStringLiteral("intervalSlider"), QStringLiteral("restSlider"),
+                                     QStringLiteral("floatingToggle"), QStringLiteral("pauseButton"),
+                                     QStringLiteral("remindNowButton")}));
+        QTest::keyClick(panel, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused(), QStringLiteral("pauseButton"));
+        QTest::qWait(300);
+        Screenshots::save(panel->grabWindow(), QStringLiteral("panel-keyboard-focus"));
+
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(panel, Qt::Key_Tab, Qt::ShiftModifier);
+        }
+        QCOMPARE(focused(), QStringLiteral("intervalSlider"));
+        QSignalSpy intervals(f.timer.get(), &TimerManager::intervalMinutesChanged);
+        QTest::keyPress(panel, Qt::Key_Right);  // held: the presses repeat
+        QTest::keyPress(panel, Qt::Key_Right);
+        QTest::keyPress(panel, Qt::Key_Right);
+        QCOMPARE(intervals.size(), 0);
+        QTest::keyRelease(panel, Qt::Key_Right);
+        QCOMPARE(intervals.size(), 1);
+        QCOMPARE(f.timer->intervalMinutes(), 48);
+        QTest::keyClick(panel, Qt::Key_PageDown);
+        QCOMPARE(f.timer->intervalMinutes(), 38);
+        QTest::keyClick(panel, Qt::Key_End);
+        QCOMPARE(f.timer->intervalMinutes(), 180);
+        QTest::keyClick(panel, Qt::Key_Home);
+        QCOMPARE(f.timer->intervalMinutes(), 1);
+
+        QTest::keyClick(panel, Qt::Key_Tab);
+        QTest::keyClick(panel, Qt::Key_Tab);
+        QVERIFY(f.timer->showFloatingWindow());
+        QTest::keyClick(panel, Qt::Key_Space);
+        QVERIFY(!f.timer->showFloatingWindow());
+        QTest::keyClick(panel, Qt::Key_Tab);
+        QVERIFY(f.timer->isRunning());
+        QTest::keyClick(panel, Qt::Key_Space);
+        QVERIFY(!f.timer->isRunning());
+        panel->dismiss();
+    }
+
     // A minute of a 45-minute phase moves the end of the 110-pixel ring
     // by 7.7 pixels: it is drawn again every 4 s (half a pixel), not every
     // second or every frame.

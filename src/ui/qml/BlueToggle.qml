@@ -9,6 +9,9 @@ Item {
     property bool checked: false
     signal toggled()
 
+    activeFocusOnTab: true
+    Keys.onSpacePressed: root.toggled()
+
     implicitHeight: 20
     implicitWidth: labelText.implicitWidth + 12 + capsule.width
 
@@ -48,6 +51,7 @@ Item {
             color: "white"
             Behavior on x { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
         }
+        FocusRing { control: root }
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor

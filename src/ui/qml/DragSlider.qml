@@ -2,6 +2,9 @@ import QtQuick
 
 // A labelled slider from 1 to `maximum` minutes. While dragged it only shows
 // the value under the finger; the value is handed over once, at release.
+// From the keyboard (reached with Tab) the arrows move it one minute, Page
+// Up and Page Down ten, Home and End to the ends; the value is handed over
+// when the key is let go, as at the end of a drag.
 Column {
     id: root
 
@@ -18,6 +21,34 @@ Column {
     signal committed(int minutes)
 
     spacing: 6
+    activeFocusOnTab: true
+
+    function keyStep(key) {
+        switch (key) {
+        case Qt.Key_Left: case Qt.Key_Down: return -1;
+        case Qt.Key_Right: case Qt.Key_Up: return 1;
+        case Qt.Key_PageDown: return -10;
+        case Qt.Key_PageUp: return 10;
+        case Qt.Key_Home: return -maximum;
+        case Qt.Key_End: return maximum;
+        }
+        return 0;
+    }
+    Keys.onPressed: (event) => {
+        const step = keyStep(event.key);
+        if (step === 0)
+            return;
+        root.dragValue = Math.min(Math.max(root.shownValue + step, 1), root.maximum);
+        event.accepted = true;
+    }
+    Keys.onReleased: (event) => {
+        if (keyStep(event.key) === 0 || event.isAutoRepeat)
+            return;
+        if (root.dragValue !== null && root.dragValue !== root.value)
+            root.committed(root.dragValue);
+        root.dragValue = null;
+        event.accepted = true;
+    }
 
     function valueAt(x) {
         const f = Math.min(Math.max(x / track.width, 0), 1);
@@ -63,6 +94,7 @@ Column {
             radius: 3
             color: Theme.trackBackground
         }
+        FocusRing { control: root; inset: -2 }
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(6, parent.width * track.fraction)

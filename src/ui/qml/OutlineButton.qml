@@ -12,6 +12,10 @@ Item {
 
     implicitWidth: 90
     implicitHeight: 26
+    activeFocusOnTab: true
+    Keys.onSpacePressed: root.clicked()
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
 
     Rectangle {
         anchors.fill: parent
@@ -30,6 +34,7 @@ Item {
         font.pixelSize: 12
         font.weight: Font.Medium
     }
+    FocusRing { radius: Theme.cornerRadius + 3 }
     MouseArea {
         id: mouse
         anchors.fill: parent

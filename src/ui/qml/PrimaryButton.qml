@@ -10,6 +10,11 @@ Item {
     property color fillEnd: Theme.buttonGradientEnd
     signal clicked()
 
+    activeFocusOnTab: true
+    Keys.onSpacePressed: root.clicked()
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+
     implicitHeight: label.implicitHeight + 22
     implicitWidth: label.implicitWidth + 40
     scale: mouse.pressed ? 0.97 : 1.0
@@ -40,6 +45,7 @@ Item {
         font.pixelSize: 13
         font.weight: Font.DemiBold
     }
+    FocusRing { radius: Theme.cornerRadius + 3 }
     MouseArea {
         id: mouse
         anchors.fill: parent

@@ -238,6 +238,9 @@ Rectangle {
         width: 28
         height: 22
         radius: 6
+        activeFocusOnTab: visible
+        Keys.onSpacePressed: moreArea.clicked(null)
+        Keys.onReturnPressed: moreArea.clicked(null)
         color: moreArea.containsMouse ? Qt.rgba(0x0A / 255, 0x84 / 255, 1, 0.10) : "transparent"
         Text {
             anchors.centerIn: parent
@@ -247,6 +250,7 @@ Rectangle {
             font.pixelSize: 16
             font.weight: Font.Bold
         }
+        FocusRing {}
         MouseArea {
             id: moreArea
             anchors.fill: parent

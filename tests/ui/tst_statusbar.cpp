@@ -1,5 +1,7 @@
+#include <functional>
 #include <limits>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -607,6 +609,54 @@ private slots:
         QVERIFY(f.timer->isRunning());
         QTest::keyClick(panel, Qt::Key_Space);
         QVERIFY(!f.timer->isRunning());
+        panel->dismiss();
+    }
+
+    // What a screen reader is given (the tree Qt hands to AT-SPI): every
+    // control with its role and name, and the countdown by the minute.
+    void panelForScreenReaders() {
+        QAccessible::setActive(true);
+        Fixture f;
+        PopoverWindow* panel = f.bar->popover();
+        panel->openAt(QRect(600, 0, 24, 24));
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QStringList found;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+            if (!node) {
+                return;
+            }
+            const QString name = node->text(QAccessible::Name);
+            const QString description = node->text(QAccessible::Description);
+            if (!name.isEmpty()) {
+                found << QStringLiteral("%1 %2%3").arg(int(node->role())).arg(name,
+                             description.isEmpty() ? QString() : QStringLiteral(" / ") + description);
+            }
+            for (int i = 0; i < node->childCount(); ++i) {
+                walk(node->child(i));
+            }
+        };
+        const auto tree = [&] {
+            found.clear();
+            walk(QAccessible::queryAccessibleInterface(panel));
+            return found.join(QLatin1Char('\n'));
+        };
+        const auto entry = [](QAccessible::Role role, const QString& text) {
+            return QStringLiteral("%1 %2").arg(int(role)).arg(text);
+        };
+        const QString start = tree();
+        for (const QString& want :
+             {entry(QAccessible::Slider, QStringLiteral("提醒间隔 / 45 分钟")),
+              entry(QAccessible::Slider, QStringLiteral("休息间隔 / 5 分钟")),
+              entry(QAccessible::CheckBox, QStringLiteral("提醒时显示悬浮窗")),
+              entry(QAccessible::Button, QStringLiteral("暂停提醒")),
+              entry(QAccessible::Button, QStringLiteral("现在提醒")),
+              entry(QAccessible::StaticText, QStringLiteral("久坐中 / 45 分钟"))}) {
+            QVERIFY2(start.contains(want), qPrintable(want + QStringLiteral(" not in:\n") + start));
+        }
+        f.run(30);  // 44:30: still "45 分钟"
+        QVERIFY(tree().contains(entry(QAccessible::StaticText, QStringLiteral("久坐中 / 45 分钟"))));
+        f.run(30);
+        QVERIFY(tree().contains(entry(QAccessible::StaticText, QStringLiteral("久坐中 / 44 分钟"))));
         panel->dismiss();
     }
 

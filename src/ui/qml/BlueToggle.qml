@@ -11,6 +11,12 @@ Item {
 
     activeFocusOnTab: true
     Keys.onSpacePressed: root.toggled()
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: checked
+    Accessible.onToggleAction: root.toggled()
+    Accessible.onPressAction: root.toggled()
 
     implicitHeight: 20
     implicitWidth: labelText.implicitWidth + 12 + capsule.width

@@ -22,6 +22,9 @@ Column {
 
     spacing: 6
     activeFocusOnTab: true
+    Accessible.role: Accessible.Slider
+    Accessible.name: label
+    Accessible.description: shownValue + " 分钟"
 
     function keyStep(key) {
         switch (key) {

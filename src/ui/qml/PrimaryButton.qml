@@ -14,6 +14,9 @@ Item {
     Keys.onSpacePressed: root.clicked()
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: root.clicked()
 
     implicitHeight: label.implicitHeight + 22
     implicitWidth: label.implicitWidth + 40

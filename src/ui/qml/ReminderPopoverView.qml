@@ -109,6 +109,11 @@ Rectangle {
                 Text {
                     objectName: "countdown"
                     anchors.horizontalCenter: parent.horizontalCenter
+                    // Read out by the minute (rounded up), not every second.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: root.rest ? "休息中" : "久坐中"
+                    Accessible.description:
+                        Math.ceil(Math.max(root.timerManager.remainingSeconds, 0) / 60) + " 分钟"
                     text: root.timerManager.remainingText
                     // Breathes through the colour's alpha, not the item's
                     // opacity: text under an opacity is drawn through Qt's
@@ -239,6 +244,8 @@ Rectangle {
         height: 22
         radius: 6
         activeFocusOnTab: visible
+        Accessible.role: Accessible.Button
+        Accessible.name: "菜单"
         Keys.onSpacePressed: moreArea.clicked(null)
         Keys.onReturnPressed: moreArea.clicked(null)
         color: moreArea.containsMouse ? Qt.rgba(0x0A / 255, 0x84 / 255, 1, 0.10) : "transparent"

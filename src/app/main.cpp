@@ -15,6 +15,7 @@
 #include "timer/TimerSources.h"
 #include "ui/QuickSetup.h"
 #include "ui/QuitShortcut.h"
+#include "ui/TrayIcon.h"
 #include "ui/ReminderAlertDialog.h"
 
 int main(int argc, char* argv[]) {
@@ -34,6 +35,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("vorbel"));
     QApplication::setApplicationDisplayName(QStringLiteral("沃贝"));
     QApplication::setDesktopFileName(QStringLiteral("vorbel"));
+    // Drawn when a window first asks for it.
+    QApplication::setWindowIcon(TrayIconFace::applicationIcon());
     // A tray program: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -57,6 +60,18 @@ int main(int argc, char* argv[]) {
     SyncService sync(preferences, secrets, network, clock);
     ReminderAlertDialog alertDialog;
     NotificationManager::shared().setPresenter(&alertDialog);
+    // Installed, the icon is found by its name; a build run from its tree
+    // sends the picture itself.
+    NotificationManager::shared().setImageSource([] {
+        if (QIcon::hasThemeIcon(QStringLiteral("vorbel"))) {
+            return NotificationImage{};
+        }
+        const QImage image =
+            TrayIconFace::applicationImage(64).convertToFormat(QImage::Format_RGBA8888);
+        return NotificationImage{image.width(), image.height(),
+                                 QByteArray(reinterpret_cast<const char*>(image.constBits()),
+                                            image.width() * image.height() * 4)};
+    });
     DesktopReminderDelivery reminders;
     AppDelegate delegate({clock, preferences, reminders, sync,
                           [] { return std::make_unique<LoopTimerSources>(); }, true, &sync});

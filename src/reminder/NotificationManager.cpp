@@ -1,7 +1,9 @@
 #include "reminder/NotificationManager.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QRandomGenerator>
@@ -91,6 +93,24 @@ void NotificationManager::deliver(const QString& text) {
             });
 }
 
+namespace {
+// The "image-data" hint's D-Bus type, (iiibiiay).
+struct DBusImage {
+    NotificationImage image;
+};
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusImage& value) {
+    const NotificationImage& image = value.image;
+    argument.beginStructure();
+    argument << image.width << image.height << image.width * 4 << true << 8 << 4 << image.rgba;
+    argument.endStructure();
+    return argument;
+}
+const QDBusArgument& operator>>(const QDBusArgument& argument, DBusImage&) {
+    return argument;  // only ever sent
+}
+}  // namespace
+Q_DECLARE_METATYPE(DBusImage)
+
 void NotificationManager::postNotification(const QString& text) {
     auto notify =
         QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
@@ -98,6 +118,14 @@ void NotificationManager::postNotification(const QString& text) {
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("vorbel"));
     hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
+    if (!image_ && imageSource_) {
+        image_ = imageSource_();
+    }
+    if (image_ && !image_->isNull()) {
+        static const QMetaType registered = qDBusRegisterMetaType<DBusImage>();
+        Q_UNUSED(registered);
+        hints.insert(QStringLiteral("image-data"), QVariant::fromValue(DBusImage{*image_}));
+    }
     // replaces_id 0: always a new notification, never replacing an earlier one.
     notify << QStringLiteral("沃贝") << uint(0) << QStringLiteral("vorbel")
            << QStringLiteral("🪑 沃贝") << text << QStringList() << hints << int(-1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QDBusConnection>
@@ -14,6 +15,15 @@ struct ReminderAlert {
     QString button;
     QString symbol;  // one of the reminder symbol names ("timer", "figure.walk", ...)
     QString accessibleDescription;
+};
+
+// A picture sent with a notification, as the notification specification's
+// "image-data" hint carries it: rows of 8-bit RGBA.
+struct NotificationImage {
+    int width = 0;
+    int height = 0;
+    QByteArray rgba;
+    bool isNull() const { return width <= 0 || height <= 0 || rgba.size() < width * height * 4; }
 };
 
 // The window side of reminder delivery, provided by the UI layer.
@@ -46,6 +56,11 @@ public:
     void showInAppAlert(const std::optional<QString>& message = std::nullopt);
 
     void setPresenter(ReminderAlertPresenter* presenter) { presenter_ = presenter; }
+    // The program's icon for notifications, asked for with the first one
+    // (a null image: the server finds the icon "vorbel" by name).
+    void setImageSource(std::function<NotificationImage()> source) {
+        imageSource_ = std::move(source);
+    }
     // How long a bus call may take before it counts as failed.
     void setCallTimeout(int milliseconds) { callTimeoutMs_ = milliseconds; }
 
@@ -66,4 +81,6 @@ private:
     QDBusConnection bus_;
     ReminderAlertPresenter* presenter_ = nullptr;
     int callTimeoutMs_ = 5000;
+    std::function<NotificationImage()> imageSource_;
+    std::optional<NotificationImage> image_;
 };

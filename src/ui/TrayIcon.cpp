@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include <QFont>
-#include <QHash>
-#include <QIconEngine>
 #include <QPainter>
 
 #include "ui/ColorHex.h"
+#include "ui/DrawnIcon.h"
 #include "ui/RingRaster.h"
 #include "ui/SymbolIcons.h"
 
@@ -31,62 +30,6 @@ TrayIconFace TrayIconFace::of(qint64 remainingSeconds, qint64 phaseTotalSeconds,
     }
     return face;
 }
-
-namespace {
-
-// Draws the face at whatever size the tray host asks for, when it asks,
-// instead of six sizes up front at every change.
-class TrayIconEngine final : public QIconEngine {
-public:
-    explicit TrayIconEngine(TrayIconFace face) : face_(std::move(face)) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-        const int side = int(std::min(rect.width(), rect.height()) * ratio + 0.5);
-        if (side <= 0) {
-            return;
-        }
-        const QImage& face = image(side);
-        const QSizeF logical = QSizeF(side, side) / ratio;
-        painter->drawImage(QRectF(QPointF(rect.x() + (rect.width() - logical.width()) / 2,
-                                          rect.y() + (rect.height() - logical.height()) / 2),
-                                  logical),
-                           face);
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
-        const int side = std::min(size.width(), size.height());
-        return side > 0 ? QPixmap::fromImage(image(side)) : QPixmap();
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
-        const int side = std::min(size.width(), size.height());
-        return {side, side};
-    }
-
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
-        // What StatusNotifierItem hosts are sent; an XEmbed tray asks for
-        // exactly its own size through paint().
-        return {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
-    }
-
-    QIconEngine* clone() const override { return new TrayIconEngine(face_); }
-    QString key() const override { return QStringLiteral("VorbelTrayIcon"); }
-
-private:
-    const QImage& image(int side) {
-        auto found = images_.find(side);
-        if (found == images_.end()) {
-            found = images_.insert(side, face_.renderImage(side));
-        }
-        return *found;
-    }
-
-    TrayIconFace face_;
-    QHash<int, QImage> images_;
-};
-
-}  // namespace
 
 QImage TrayIconFace::renderImage(int size) const {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -134,5 +77,35 @@ QImage TrayIconFace::renderImage(int size) const {
 }
 
 QIcon TrayIconFace::render() const {
-    return QIcon(new TrayIconEngine(*this));
+    // What StatusNotifierItem hosts are sent; an XEmbed tray asks for
+    // exactly its own size.
+    return drawnIcon([face = *this](int side) { return face.renderImage(side); },
+                     {16, 22, 24, 32, 48, 64});
+}
+
+QImage TrayIconFace::applicationImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const qreal ring = std::max(1.5, size / 12.0);
+    RingStyle style;
+    style.discRadius = (size - ring) / 2;
+    style.disc = colorFromHex(QStringLiteral("1A2B4A"));
+    style.radius = style.discRadius - ring;
+    style.width = ring;
+    style.track = colorFromHex(QStringLiteral("40FFFFFF"));
+    style.sweep = 0.75;
+    style.roundCaps = true;
+    style.arcStart = colorFromHex(QStringLiteral("0A84FF"));
+    style.arcEnd = colorFromHex(QStringLiteral("64D2FF"));
+    paintRing(image, style);
+    const QPixmap walker = SymbolIcons::pixmap(QStringLiteral("figure.walk"), int(size * 0.56),
+                                               QColor(Qt::white));
+    QPainter painter(&image);
+    painter.drawPixmap(QPointF((size - walker.width()) / 2.0, (size - walker.height()) / 2.0),
+                       walker);
+    return image;
+}
+
+QIcon TrayIconFace::applicationIcon() {
+    return drawnIcon(&TrayIconFace::applicationImage, {16, 24, 32, 48, 64, 128});
 }

@@ -22,5 +22,10 @@ struct TrayIconFace {
     QIcon render() const;
     QImage renderImage(int size) const;
 
+    // The program's own icon, for its windows and notifications: the same
+    // dark disc with a three-quarter ring and a walking figure.
+    static QIcon applicationIcon();
+    static QImage applicationImage(int size);
+
     bool operator==(const TrayIconFace&) const = default;
 };

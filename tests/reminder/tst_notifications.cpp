@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDBusArgument>
 #include <QtTest>
 
 #include "PrivateBus.h"
@@ -13,19 +14,27 @@
 #include "reminder/ReminderTexts.h"
 
 // A notification server that refuses every request, or never answers: the
-// failures a real server cannot be made to show on demand.
+// failures a real server cannot be made to show on demand; or one that
+// keeps what it was sent, to read back hints dunst does not show.
 class BrokenNotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
-    enum class Mode { Refuse, Silent };
+    enum class Mode { Refuse, Silent, Record };
     explicit BrokenNotificationServer(Mode mode) : mode_(mode) {}
     int requests = 0;
+    QVariantMap lastHints;
+    QString lastIcon;
 
 public slots:
-    uint Notify(const QString&, uint, const QString&, const QString&, const QString&,
-                const QStringList&, const QVariantMap&, int) {
+    uint Notify(const QString&, uint, const QString& icon, const QString&, const QString&,
+                const QStringList&, const QVariantMap& hints, int) {
         ++requests;
+        lastHints = hints;
+        lastIcon = icon;
+        if (mode_ == Mode::Record) {
+            return 7;
+        }
         if (mode_ == Mode::Refuse) {
             sendErrorReply(QDBusError::AccessDenied, QStringLiteral("notifications are off"));
         } else {
@@ -175,6 +184,46 @@ private slots:
         });
         QVERIFY2(failure != lines.end(), console.constData());
         QVERIFY(failure->size() > consoleStart.size());  // the error is named
+    }
+
+    // The icon goes by name, and as the picture itself when a source gives
+    // one (a build that was never installed has no icon to name).
+    void notificationCarriesTheIcon() {
+        PrivateBus privateBus;
+        QVERIFY(privateBus.isUp());
+        QDBusConnection serverBus = privateBus.connect(QStringLiteral("server"));
+        BrokenNotificationServer server{BrokenNotificationServer::Mode::Record};
+        QVERIFY(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                         QDBusConnection::ExportAllSlots));
+        QVERIFY(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        NotificationManager manager(privateBus.connect(QStringLiteral("client")));
+        QSignalSpy posted(&manager, &NotificationManager::notificationPosted);
+
+        manager.sendReminder();
+        QTRY_COMPARE(posted.size(), 1);
+        QCOMPARE(server.lastIcon, QStringLiteral("vorbel"));
+        QVERIFY(!server.lastHints.contains(QStringLiteral("image-data")));
+
+        int asked = 0;
+        manager.setImageSource([&asked] {
+            ++asked;
+            return NotificationImage{2, 1, QByteArray("\xff\x00\x00\xff\x00\x00\xff\x80", 8)};
+        });
+        manager.sendReminder();
+        manager.sendReminder();
+        QTRY_COMPARE(posted.size(), 3);
+        QCOMPARE(asked, 1);  // made once
+        const QDBusArgument image =
+            server.lastHints.value(QStringLiteral("image-data")).value<QDBusArgument>();
+        int width = 0, height = 0, rowstride = 0, bits = 0, channels = 0;
+        bool alpha = false;
+        QByteArray data;
+        image.beginStructure();
+        image >> width >> height >> rowstride >> alpha >> bits >> channels >> data;
+        image.endStructure();
+        QCOMPARE(QList<int>({width, height, rowstride, bits, channels}), QList<int>({2, 1, 8, 8, 4}));
+        QVERIFY(alpha);
+        QCOMPARE(data, QByteArray("\xff\x00\x00\xff\x00\x00\xff\x80", 8));
     }
 
     void inAppAlertText() {

@@ -151,10 +151,11 @@ private slots:
                 QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
             }
         }
+        QCOMPARE(TrayIconFace::applicationIcon().pixmap(128).size(), QSize(128, 128));
         QCOMPARE(threads(), before);
 
         // A sheet of faces at 24 and 64 pixels, magnified, to look at.
-        QImage sheet(5 * 96, 2 * 96, QImage::Format_ARGB32_Premultiplied);
+        QImage sheet(6 * 96, 2 * 96, QImage::Format_ARGB32_Premultiplied);
         sheet.fill(QColor(0x30, 0x30, 0x30));
         {
             QPainter painter(&sheet);
@@ -167,6 +168,8 @@ private slots:
                 painter.drawImage(QRect(column * 96 + 16, 112, 64, 64), face.renderImage(64));
                 ++column;
             }
+            painter.drawImage(QRect(column * 96 + 12, 12, 72, 72), TrayIconFace::applicationImage(24));
+            painter.drawImage(QRect(column * 96 + 16, 112, 64, 64), TrayIconFace::applicationImage(64));
         }
         Screenshots::save(sheet, QStringLiteral("tray-icon-faces"));
 

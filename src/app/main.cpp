@@ -35,8 +35,6 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("vorbel"));
     QApplication::setApplicationDisplayName(QStringLiteral("沃贝"));
     QApplication::setDesktopFileName(QStringLiteral("vorbel"));
-    // Drawn when a window first asks for it.
-    QApplication::setWindowIcon(TrayIconFace::applicationIcon());
     // A tray program: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 

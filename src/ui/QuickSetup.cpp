@@ -14,6 +14,7 @@
 
 #include "platform/Console.h"
 #include "ui/SymbolImageProvider.h"
+#include "ui/TrayIcon.h"
 
 namespace QuickSetup {
 
@@ -24,6 +25,7 @@ void useSoftwareRendering() {
 QQmlEngine* engine() {
     static QPointer<QQmlEngine> shared;
     if (!shared) {
+        TrayIconFace::useForWindows();
         shared = new QQmlEngine(qApp);
         shared->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include "ui/ColorHex.h"
@@ -104,6 +105,12 @@ QImage TrayIconFace::applicationImage(int size) {
     painter.drawPixmap(QPointF((size - walker.width()) / 2.0, (size - walker.height()) / 2.0),
                        walker);
     return image;
+}
+
+void TrayIconFace::useForWindows() {
+    if (QGuiApplication::windowIcon().isNull()) {
+        QGuiApplication::setWindowIcon(applicationIcon());
+    }
 }
 
 QIcon TrayIconFace::applicationIcon() {

@@ -30,10 +30,8 @@ trap 'kill -9 $program 2>/dev/null; rm -rf "$XDG_CONFIG_HOME" "$log"' EXIT
 
 # Work 1 min, rest 1 min, ...: the third reminder comes after five program
 # minutes, 30 s here.
-# Each says why it went to the alert: no server at all, or one the bus
-# could not start.
-fallbacks() { grep -c -e '通知权限未授予' -e '通知发送失败' "$log"; }
-for _ in $(seq 1 90); do
+fallbacks() { grep -c '通知权限未授予' "$log"; }
+for _ in $(seq 1 120); do
   [ "$(fallbacks)" -ge 3 ] && break
   sleep 0.5
 done

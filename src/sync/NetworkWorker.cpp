@@ -39,6 +39,8 @@ public:
 
         auto* deadline = new QTimer(reply);
         deadline->setSingleShot(true);
+        // A coarse timer may fire 5 % early: a 15 s time-out at 14.25 s.
+        deadline->setTimerType(Qt::PreciseTimer);
         auto timedOut = std::make_shared<bool>(false);
         auto tooLarge = std::make_shared<bool>(false);
         connect(deadline, &QTimer::timeout, reply, [reply, timedOut] {

@@ -100,7 +100,9 @@ QImage blurredCardShadow(const QSize& windowSize, const QRectF& card) {
 }  // namespace
 
 CountdownFloatingView::CountdownFloatingView(TimerManager& timerManager, QWindow* parent)
-    : QWindow(parent), timerManager_(timerManager), backingStore_(new QBackingStore(this)) {
+    : QWindow(parent),
+      timerManager_(timerManager),
+      backingStore_(std::make_unique<QBackingStore>(this)) {
     setSurfaceType(QSurface::RasterSurface);
     setTitle(QStringLiteral("沃贝倒计时"));
     // A tool window has no taskbar or pager entry; it never takes the focus

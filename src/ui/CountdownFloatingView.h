@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QBackingStore>
 #include <QImage>
 #include <QWindow>
@@ -63,5 +65,6 @@ private:
     // costly part to draw, the digits over it are cheap.
     QImage background_;
     QRegion lastPainted_;
-    QBackingStore* backingStore_;
+    // Before the window in destruction: it lives on the platform window.
+    std::unique_ptr<QBackingStore> backingStore_;
 };

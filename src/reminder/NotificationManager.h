@@ -17,8 +17,8 @@ struct ReminderAlert {
     QString accessibleDescription;
 };
 
-// A picture sent with a notification, as the notification specification's
-// "image-data" hint carries it: rows of 8-bit RGBA.
+// A picture sent with a notification, as desktop notification servers take
+// it in the "image-data" hint: rows of 8-bit RGBA.
 struct NotificationImage {
     int width = 0;
     int height = 0;

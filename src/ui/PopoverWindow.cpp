@@ -45,7 +45,6 @@ PopoverWindow::PopoverWindow(TimerManager& timerManager)
     connect(this, &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible) {
             setShown(false);
-            QuickSetup::releaseSoon();
         }
     });
     connect(this, &QWindow::activeChanged, this, [this] {

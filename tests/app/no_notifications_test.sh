@@ -7,24 +7,14 @@
 #   no_notifications_test.sh /path/to/vorbel
 set -u
 vorbel=$1
-passed=0 failed=0
-check() {  # check "what" command...
-  local what=$1; shift
-  if "$@"; then passed=$((passed + 1)); echo "PASS: $what"; else failed=$((failed + 1)); echo "FAIL: $what"; fi
-}
-faketime_library() {
-  local path
-  for path in /usr/lib/*/faketime/libfaketimeMT.so.1 /usr/lib/faketime/libfaketimeMT.so.1; do
-    [ -e "$path" ] && { echo "$path"; return; }
-  done
-}
+. "$(dirname "$0")/checks.sh"
 
 export XDG_CONFIG_HOME=$(mktemp -d)
 mkdir -p "$XDG_CONFIG_HOME/vorbel"
 printf '[General]\nreminderInterval=1\nrestIntervalMinutes=1\nshowFloatingWindow=false\n' \
   >"$XDG_CONFIG_HOME/vorbel/vorbel.ini"
 log=$(mktemp)
-LD_PRELOAD=$(faketime_library) FAKETIME="+0 x10" "$vorbel" >"$log" 2>&1 &
+LD_PRELOAD=$("$(dirname "$0")/../../scripts/faketime-library") FAKETIME="+0 x10" "$vorbel" >"$log" 2>&1 &
 program=$!
 trap 'kill -9 $program 2>/dev/null; rm -rf "$XDG_CONFIG_HOME" "$log"' EXIT
 
@@ -53,5 +43,4 @@ check "within 3.5 s" test "$elapsed" -le 3500
 wait "$program"; status=$?
 check "with status 0" test "$status" -eq 0
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

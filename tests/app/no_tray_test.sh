@@ -7,11 +7,7 @@
 #   no_tray_test.sh /path/to/vorbel
 set -u
 vorbel=$1
-passed=0 failed=0
-check() {  # check "what" command...
-  local what=$1; shift
-  if "$@"; then passed=$((passed + 1)); echo "PASS: $what"; else failed=$((failed + 1)); echo "FAIL: $what"; fi
-}
+. "$(dirname "$0")/checks.sh"
 
 export XDG_CONFIG_HOME=$(mktemp -d)
 log=$(mktemp)
@@ -49,5 +45,4 @@ kill -TERM "$first"
 wait "$first"; status=$?
 check "quits with status 0" test "$status" -eq 0
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

@@ -142,9 +142,12 @@ private slots:
             qint64 remaining, total;
             bool rest, running, dnd;
         };
-        for (const Case& c : {Case{2700, 2700, false, true, false}, Case{1350, 2700, false, true, false},
-                              Case{30, 300, true, true, false}, Case{600, 2700, false, false, false},
-                              Case{2700, 2700, false, true, true}}) {
+        // Work phase full and half gone, rest in its last minute, paused,
+        // do not disturb.
+        const Case cases[] = {{2700, 2700, false, true, false}, {1350, 2700, false, true, false},
+                              {30, 300, true, true, false},     {600, 2700, false, false, false},
+                              {2700, 2700, false, true, true}};
+        for (const Case& c : cases) {
             const QIcon icon =
                 TrayIconFace::of(c.remaining, c.total, c.rest, c.running, c.dnd).render();
             for (int size : {16, 22, 24, 32, 48, 64}) {
@@ -160,9 +163,7 @@ private slots:
         {
             QPainter painter(&sheet);
             int column = 0;
-            for (const Case& c : {Case{2700, 2700, false, true, false},
-                                  Case{1350, 2700, false, true, false}, Case{30, 300, true, true, false},
-                                  Case{600, 2700, false, false, false}, Case{2700, 2700, false, true, true}}) {
+            for (const Case& c : cases) {
                 const TrayIconFace face = TrayIconFace::of(c.remaining, c.total, c.rest, c.running, c.dnd);
                 painter.drawImage(QRect(column * 96 + 12, 12, 72, 72), face.renderImage(24));
                 painter.drawImage(QRect(column * 96 + 16, 112, 64, 64), face.renderImage(64));

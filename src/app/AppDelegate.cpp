@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include "platform/LoginAutostart.h"
 #include "platform/UnixSignals.h"
 #include "timer/TimerManager.h"
 #include "timer/TimerSources.h"
@@ -37,6 +38,10 @@ void AppDelegate::startMainApp() {
     if (services_.withStatusBar) {
         countdownWindow_ = std::make_unique<CountdownWindowController>(*timerManager_);
         statusBar_ = std::make_unique<StatusBarController>(*timerManager_, services_.syncStatus);
+        if (services_.autostart) {
+            services_.autostart->applyFirstStart();
+            statusBar_->setAutostart(services_.autostart);
+        }
         statusBar_->setup();
     }
 }

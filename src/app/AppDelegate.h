@@ -6,6 +6,7 @@
 #include <QObject>
 
 class Clock;
+class LoginAutostart;
 class CountdownWindowController;
 class Preferences;
 class ReminderDelivery;
@@ -29,6 +30,8 @@ public:
         // The tray icon and panel; tests of the shell leave them out.
         bool withStatusBar = false;
         SyncService* syncStatus = nullptr;
+        // Starting at login: turned on at the very first start, then a menu item.
+        LoginAutostart* autostart = nullptr;
     };
 
     explicit AppDelegate(Services services, QObject* parent = nullptr);

@@ -2,9 +2,11 @@
 #include <QStandardPaths>
 
 #include "app/AppDelegate.h"
+#include "app/CommandLine.h"
 #include "app/DesktopReminderDelivery.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "platform/LoginAutostart.h"
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
 #include "platform/SingleInstance.h"
@@ -13,12 +15,15 @@
 #include "sync/PairingStore.h"
 #include "sync/SyncService.h"
 #include "timer/TimerSources.h"
+#include "ui/AppIcon.h"
 #include "ui/QuickSetup.h"
 #include "ui/QuitShortcut.h"
-#include "ui/TrayIcon.h"
 #include "ui/ReminderAlertDialog.h"
 
 int main(int argc, char* argv[]) {
+    if (argc > 1) {
+        return CommandLine::answer(argc, argv);
+    }
     QuickSetup::useSoftwareRendering();
     // Qt's shared-memory image path on X11 makes a server round trip after
     // each paint, waking two threads; the floating card repaints its digits
@@ -65,14 +70,16 @@ int main(int argc, char* argv[]) {
             return NotificationImage{};
         }
         const QImage image =
-            TrayIconFace::applicationImage(64).convertToFormat(QImage::Format_RGBA8888);
+            AppIcon::image(64).convertToFormat(QImage::Format_RGBA8888);
         return NotificationImage{image.width(), image.height(),
                                  QByteArray(reinterpret_cast<const char*>(image.constBits()),
                                             image.width() * image.height() * 4)};
     });
     DesktopReminderDelivery reminders;
+    LoginAutostart autostart(preferences);
     AppDelegate delegate({clock, preferences, reminders, sync,
-                          [] { return std::make_unique<LoopTimerSources>(); }, true, &sync});
+                          [] { return std::make_unique<LoopTimerSources>(); }, true, &sync,
+                          &autostart});
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
                      &AppDelegate::showPanel);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,

@@ -22,6 +22,7 @@ inline constexpr char syncWechatNick[] = "sync.wechatNick";
 inline constexpr char syncLegacyEnvId[] = "sync.envId";
 inline constexpr char syncLegacyEnvIdHint[] = "sync.envIdHint";
 inline constexpr char syncPendingEvents[] = "sync.pendingEvents";
+inline constexpr char loginAutostartOffered[] = "loginAutostartOffered";
 }  // namespace PrefKeys
 
 // The per-user preferences store: an INI file under the XDG config folder,

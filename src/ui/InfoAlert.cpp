@@ -6,12 +6,12 @@
 #include <QSpacerItem>
 
 #include "ui/SymbolIcons.h"
-#include "ui/TrayIcon.h"
+#include "ui/AppIcon.h"
 
 namespace InfoAlert {
 
 QMessageBox* build(const Content& content) {
-    TrayIconFace::useForWindows();
+    AppIcon::useForWindows();
     auto* box = new QMessageBox(QMessageBox::Information, content.windowTitle, content.heading);
     box->setInformativeText(content.text);
     box->addButton(content.button, QMessageBox::AcceptRole);

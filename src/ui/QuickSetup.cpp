@@ -14,7 +14,7 @@
 
 #include "platform/Console.h"
 #include "ui/SymbolImageProvider.h"
-#include "ui/TrayIcon.h"
+#include "ui/AppIcon.h"
 
 namespace QuickSetup {
 
@@ -25,7 +25,7 @@ void useSoftwareRendering() {
 QQmlEngine* engine() {
     static QPointer<QQmlEngine> shared;
     if (!shared) {
-        TrayIconFace::useForWindows();
+        AppIcon::useForWindows();
         shared = new QQmlEngine(qApp);
         shared->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     }

@@ -7,12 +7,14 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "platform/LoginAutostart.h"
 #include "reminder/NotificationManager.h"
 #include "reminder/ReminderTexts.h"
 #include "sync/SyncService.h"
@@ -192,6 +194,19 @@ void StatusBarController::rebuildMenu() {
     }
     menu_->addSeparator();
     menu_->addAction(QStringLiteral("▣ 显示小窗"), this, &StatusBarController::togglePopover);
+    if (autostart_) {
+        // Read from disk at each opening: the desktop's own settings, or the
+        // user deleting the entry, may have changed it meanwhile.
+        QAction* atLogin = menu_->addAction(QStringLiteral("登录时自动启动"));
+        atLogin->setCheckable(true);
+        atLogin->setChecked(autostart_->isEnabled());
+        connect(atLogin, &QAction::toggled, this, [this, atLogin](bool enabled) {
+            if (!autostart_->setEnabled(enabled)) {
+                const QSignalBlocker quiet(atLogin);
+                atLogin->setChecked(!enabled);
+            }
+        });
+    }
     menu_->addAction(QStringLiteral("ℹ️ 关于软件"), this, &StatusBarController::showAbout);
     QAction* quitItem = menu_->addAction(QStringLiteral("退出"), this, &StatusBarController::quit);
     quitItem->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));

@@ -13,6 +13,7 @@ class QMessageBox;
 class QSystemTrayIcon;
 class QTimer;
 class DNDSettingsWindowController;
+class LoginAutostart;
 class PairingWindowController;
 class PopoverWindow;
 class SyncService;
@@ -33,6 +34,9 @@ public:
     // The countdown title: "🔔 mm:ss" with minutes uncapped, or "🔕 免打扰".
     static QString statusTitle(qint64 remainingSeconds, bool dndActive);
     void updateStatusBarTitle(qint64 remainingSeconds);
+
+    // Adds the "start at login" item to the menu; the object outlives this one.
+    void setAutostart(LoginAutostart* autostart) { autostart_ = autostart; }
 
     QSystemTrayIcon* statusItem() const { return statusItem_; }
     QMenu* menu() const { return menu_; }
@@ -65,6 +69,7 @@ public:
     static QString aboutText();
 
 private:
+    LoginAutostart* autostart_ = nullptr;
     void rebuildMenu();
     void refreshIcon();
     void remindNow();

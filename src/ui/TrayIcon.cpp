@@ -84,35 +84,3 @@ QIcon TrayIconFace::render() const {
                      {16, 22, 24, 32, 48, 64});
 }
 
-QImage TrayIconFace::applicationImage(int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    const qreal ring = std::max(1.5, size / 12.0);
-    RingStyle style;
-    style.discRadius = (size - ring) / 2;
-    style.disc = colorFromHex(QStringLiteral("1A2B4A"));
-    style.radius = style.discRadius - ring;
-    style.width = ring;
-    style.track = colorFromHex(QStringLiteral("40FFFFFF"));
-    style.sweep = 0.75;
-    style.roundCaps = true;
-    style.arcStart = colorFromHex(QStringLiteral("0A84FF"));
-    style.arcEnd = colorFromHex(QStringLiteral("64D2FF"));
-    paintRing(image, style);
-    const QPixmap walker = SymbolIcons::pixmap(QStringLiteral("figure.walk"), int(size * 0.56),
-                                               QColor(Qt::white));
-    QPainter painter(&image);
-    painter.drawPixmap(QPointF((size - walker.width()) / 2.0, (size - walker.height()) / 2.0),
-                       walker);
-    return image;
-}
-
-void TrayIconFace::useForWindows() {
-    if (QGuiApplication::windowIcon().isNull()) {
-        QGuiApplication::setWindowIcon(applicationIcon());
-    }
-}
-
-QIcon TrayIconFace::applicationIcon() {
-    return drawnIcon(&TrayIconFace::applicationImage, {16, 24, 32, 48, 64, 128});
-}

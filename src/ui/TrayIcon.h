@@ -22,14 +22,5 @@ struct TrayIconFace {
     QIcon render() const;
     QImage renderImage(int size) const;
 
-    // The program's own icon, for its windows and notifications: the same
-    // dark disc with a three-quarter ring and a walking figure.
-    static QIcon applicationIcon();
-    static QImage applicationImage(int size);
-    // Makes it the application's window icon, with the first window that
-    // shows one (not at start: the tray icon's own window would have it
-    // drawn in six sizes before the icon appears).
-    static void useForWindows();
-
     bool operator==(const TrayIconFace&) const = default;
 };

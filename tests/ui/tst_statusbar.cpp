@@ -20,6 +20,7 @@
 #include "RecordingCollaborators.h"
 #include "Screenshots.h"
 #include "SyncFixture.h"
+#include "platform/LoginAutostart.h"
 #include "platform/Preferences.h"
 #include "timer/TimerManager.h"
 #include "ui/ColorHex.h"
@@ -28,9 +29,8 @@
 #include "ui/PopoverWindow.h"
 #include "ui/QuickSetup.h"
 #include "ui/ReminderWindowController.h"
-#include "ui/DNDSettingsWindowController.h"
-#include "ui/PairingWindowController.h"
 #include "ui/StatusBarController.h"
+#include "ui/AppIcon.h"
 #include "ui/TrayIcon.h"
 
 namespace {
@@ -154,7 +154,7 @@ private slots:
                 QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
             }
         }
-        QCOMPARE(TrayIconFace::applicationIcon().pixmap(128).size(), QSize(128, 128));
+        QCOMPARE(AppIcon::icon().pixmap(128).size(), QSize(128, 128));
         QCOMPARE(threads(), before);
 
         // A sheet of faces at 24 and 64 pixels, magnified, to look at.
@@ -169,8 +169,8 @@ private slots:
                 painter.drawImage(QRect(column * 96 + 16, 112, 64, 64), face.renderImage(64));
                 ++column;
             }
-            painter.drawImage(QRect(column * 96 + 12, 12, 72, 72), TrayIconFace::applicationImage(24));
-            painter.drawImage(QRect(column * 96 + 16, 112, 64, 64), TrayIconFace::applicationImage(64));
+            painter.drawImage(QRect(column * 96 + 12, 12, 72, 72), AppIcon::image(24));
+            painter.drawImage(QRect(column * 96 + 16, 112, 64, 64), AppIcon::image(64));
         }
         Screenshots::save(sheet, QStringLiteral("tray-icon-faces"));
 
@@ -350,6 +350,38 @@ private slots:
     }
 
     // "🔕 免打扰设置" opens the do-not-disturb window, once however often.
+    // The item sits before "About", shows what is on disk at each opening,
+    // and writes or removes the entry.
+    void menuStartsAtLogin() {
+        Fixture f(false, 0);
+        const QString entry = f.syncSide.dir.filePath(QStringLiteral("autostart/vorbel.desktop"));
+        LoginAutostart autostart(*f.preferences, entry, QStringLiteral("/usr/bin/vorbel-test"));
+        f.bar->setAutostart(&autostart);
+        f.rebuildMenu();
+        QStringList lines = texts(f.bar->menu());
+        QCOMPARE(lines.mid(lines.size() - 4),
+                 QStringList({"▣ 显示小窗", "登录时自动启动", "ℹ️ 关于软件", "退出"}));
+        QAction* item = actionNamed(f.bar->menu(), QStringLiteral("登录时自动启动"));
+        QVERIFY(item->isCheckable());
+        QVERIFY(!item->isChecked());
+        item->trigger();
+        QVERIFY(QFile::exists(entry));
+        QVERIFY(autostart.isEnabled());
+
+        QFile::remove(entry);  // by hand, while the program runs
+        f.rebuildMenu();
+        item = actionNamed(f.bar->menu(), QStringLiteral("登录时自动启动"));
+        QVERIFY(!item->isChecked());
+
+        // A folder that cannot be made: the mark stays off.
+        QDir(f.syncSide.dir.path()).rmdir(QStringLiteral("autostart"));
+        QFile blocker(f.syncSide.dir.filePath(QStringLiteral("autostart")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        item->trigger();
+        QVERIFY(!item->isChecked());
+    }
+
     void menuOpensTheDndWindow() {
         Fixture f;
         f.rebuildMenu();

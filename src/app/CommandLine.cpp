@@ -1,0 +1,64 @@
+#include "app/CommandLine.h"
+
+#include <cstdio>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include "platform/AppInfo.h"
+
+namespace {
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+}  // namespace
+
+namespace CommandLine {
+int answer(int argc, char* argv[]) {
+    // A core application only: it needs no display.
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vorbel"));
+
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("显示此帮助并退出"));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("显示版本并退出"));
+    parser.addOption(help);
+    parser.addOption(version);
+
+    QString refused;
+    if (!parser.parse(QCoreApplication::arguments())) {
+        const QStringList unknown = parser.unknownOptionNames();
+        refused = unknown.isEmpty() ? parser.errorText()
+                                    : (unknown.first().size() == 1 ? QStringLiteral("-")
+                                                                   : QStringLiteral("--")) +
+                                          unknown.first();
+    } else if (!parser.positionalArguments().isEmpty()) {
+        refused = parser.positionalArguments().first();
+    }
+    if (!refused.isEmpty()) {
+        print(stderr, QStringLiteral("vorbel：无法识别的参数“%1”\n用 vorbel --help 查看用法。\n")
+                          .arg(refused));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        // Written out rather than Qt's help text, whose headings are English.
+        print(stdout, QStringLiteral("用法：vorbel [选项]\n"
+                                     "沃贝：久坐提醒托盘程序。不带参数运行时在系统托盘显示工作/休息倒计时。\n"
+                                     "\n"
+                                     "选项：\n"
+                                     "  -h, --help     显示此帮助并退出\n"
+                                     "  -v, --version  显示版本并退出\n"));
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("vorbel %1\n").arg(AppInfo::shortVersion()));
+        return 0;
+    }
+    // Only an empty argument ("vorbel ''") gets here: nothing was asked.
+    print(stderr, QStringLiteral("vorbel：无法识别的参数“”\n用 vorbel --help 查看用法。\n"));
+    return 2;
+}
+}  // namespace CommandLine

@@ -1,0 +1,147 @@
+#include "platform/LoginAutostart.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "platform/Console.h"
+#include "platform/Preferences.h"
+
+namespace {
+// An autostart entry is a few hundred bytes; a huge file is not read whole.
+constexpr qint64 kReadLimit = 64 * 1024;
+
+// The Exec key's quoting: an argument with reserved characters goes in
+// double quotes with ", `, $ and \ escaped; then the value's own escaping
+// doubles every backslash, and % is doubled for field codes.
+QString quotedArgument(const QString& argument) {
+    static const QString plain = QStringLiteral(
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._+-,:@");
+    bool needsQuotes = argument.isEmpty();
+    for (const QChar c : argument) {
+        needsQuotes = needsQuotes || !plain.contains(c);
+    }
+    QString text;
+    for (const QChar c : argument) {
+        if (needsQuotes && (c == u'"' || c == u'`' || c == u'$' || c == u'\\')) {
+            text += u'\\';
+        }
+        text += c;
+    }
+    if (needsQuotes) {
+        text = u'"' + text + u'"';
+    }
+    text.replace(u'\\', QStringLiteral("\\\\"));
+    text.replace(u'%', QStringLiteral("%%"));
+    return text;
+}
+}  // namespace
+
+LoginAutostart::LoginAutostart(Preferences& preferences, QString entryPath, QString programPath)
+    : preferences_(preferences),
+      entryPath_(std::move(entryPath)),
+      programPath_(programPath.isEmpty() ? QCoreApplication::applicationFilePath()
+                                         : std::move(programPath)) {}
+
+QString LoginAutostart::defaultEntryPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart/vorbel.desktop");
+}
+
+bool LoginAutostart::isEnabled() const {
+    QFile file(entryPath_);
+    if (!QFileInfo(entryPath_).isFile() || !file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QList<QByteArray> lines = file.read(kReadLimit).split('\n');
+    bool inEntry = false;
+    for (QByteArray line : lines) {
+        line = line.trimmed();
+        if (line.startsWith('[')) {
+            inEntry = line == "[Desktop Entry]";
+            continue;
+        }
+        if (!inEntry) {
+            continue;
+        }
+        const int equals = line.indexOf('=');
+        if (equals < 0) {
+            continue;
+        }
+        const QByteArray key = line.left(equals).trimmed();
+        const QByteArray value = line.mid(equals + 1).trimmed();
+        if ((key == "Hidden" && value == "true") ||
+            (key == "X-GNOME-Autostart-enabled" && value == "false")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LoginAutostart::setEnabled(bool enabled) {
+    if (!enabled) {
+        QFile file(entryPath_);
+        if (!file.exists() && !QFileInfo(entryPath_).isSymLink()) {
+            return true;
+        }
+        if (file.remove()) {
+            return true;
+        }
+        consoleLine(QStringLiteral("无法删除登录自动启动项 %1：%2").arg(entryPath_, file.errorString()));
+        return false;
+    }
+    const QString folder = QFileInfo(entryPath_).absolutePath();
+    QSaveFile file(entryPath_);
+    if (!QDir().mkpath(folder)) {
+        consoleLine(QStringLiteral("无法写入登录自动启动项 %1：无法创建文件夹").arg(entryPath_));
+        return false;
+    }
+    if (!file.open(QIODevice::WriteOnly) || file.write(entryText(execLine()).toUtf8()) < 0 ||
+        !file.commit()) {
+        consoleLine(QStringLiteral("无法写入登录自动启动项 %1：%2").arg(entryPath_, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+void LoginAutostart::applyFirstStart() {
+    if (preferences_.contains(PrefKeys::loginAutostartOffered)) {
+        return;
+    }
+    // Recorded first: a folder that cannot be written is not retried (and
+    // complained about) at every start.
+    preferences_.setBoolean(PrefKeys::loginAutostartOffered, true);
+    if (isEnabled()) {
+        return;
+    }
+    if (setEnabled(true)) {
+        consoleLine(QStringLiteral("已设置登录时自动启动；可在托盘菜单的“登录时自动启动”中关闭"));
+    }
+}
+
+QString LoginAutostart::execLine() const {
+    const QString byName = QStandardPaths::findExecutable(QStringLiteral("vorbel"));
+    const QString self = QFileInfo(programPath_).canonicalFilePath();
+    if (!byName.isEmpty() && !self.isEmpty() && QFileInfo(byName).canonicalFilePath() == self) {
+        return QStringLiteral("vorbel");
+    }
+    return quotedArgument(self.isEmpty() ? programPath_ : self);
+}
+
+QString LoginAutostart::entryText(const QString& execLine) {
+    return QStringLiteral(
+               "[Desktop Entry]\n"
+               "Type=Application\n"
+               "Name=Vorbel\n"
+               "Name[zh_CN]=沃贝\n"
+               "Comment=Reminds you to get up and move\n"
+               "Comment[zh_CN]=久坐提醒：到点起来动一动\n"
+               "Exec=%1\n"
+               "Icon=vorbel\n"
+               "Terminal=false\n"
+               "X-GNOME-Autostart-enabled=true\n")
+        .arg(execLine);
+}

@@ -71,6 +71,13 @@ void StatusBarController::setup() {
     menu_ = new QMenu;
     connect(menu_, &QMenu::aboutToShow, this, &StatusBarController::rebuildMenu);
     connect(menu_, &QMenu::aboutToHide, this, [this] { disconnect(menuCancellable_); });
+    // Built once before it is first shown: a StatusNotifierItem host such as
+    // Xfce's reads the exported menu ahead and, finding it empty, shows its
+    // own menu on a right click instead of ours. The countdown line follows
+    // the timer only while the menu is open, so an exported menu does not
+    // send an update over D-Bus every second.
+    rebuildMenu();
+    disconnect(menuCancellable_);
     statusItem_->setContextMenu(menu_);
     connect(statusItem_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The program as a native Wayland client (run inside scripts/with-desktop
+# --wayland: headless sway, waybar, mako): it starts on Wayland, its item is
+# in waybar's tray, activating the item opens the panel, a work phase's end
+# shows the reminder popup and a notification, and "退出" in the exported
+# menu quits it. The headless compositor has no pointer, so the tray host's
+# clicks are made as the host makes them: Activate on the item, and a
+# "clicked" event on the menu item.
+#   wayland_test.sh /path/to/vorbel SCREENSHOT_DIR
+set -u
+vorbel=$1 shots=$2
+. "$(dirname "$0")/checks.sh"
+mkdir -p "$shots"
+
+export XDG_CONFIG_HOME=$(mktemp -d)
+work=$(mktemp -d)
+mkdir -p "$XDG_CONFIG_HOME/vorbel"
+# A one-minute work phase, so the reminder comes within the test.
+printf '[General]\nreminderInterval=1\n' >"$XDG_CONFIG_HOME/vorbel/vorbel.ini"
+"$vorbel" >"$work/log" 2>&1 &
+program=$!
+trap 'kill -9 $program 2>/dev/null; rm -rf "$XDG_CONFIG_HOME" "$work"' EXIT
+
+windows() {  # the program's windows: "title width height shell", one a line
+  swaymsg -t get_tree -r | jq -r '.. | objects | select(.pid? == '"$program"') |
+    select(.type == "floating_con" or .type == "con") | "\(.name) \(.rect.width) \(.rect.height) \(.shell)"'
+}
+for _ in $(seq 1 50); do windows | grep -q '^沃贝倒计时' && break; sleep 0.1; done
+check "the card is a native Wayland window ($(windows | grep '^沃贝倒计时' | awk '{print $NF}'))" \
+  bash -c "$(declare -f windows); program=$program; windows | grep -q '^沃贝倒计时 .* xdg_shell$'"
+
+item=""
+for _ in $(seq 1 50); do
+  item=$(gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
+    RegisteredStatusNotifierItems 2>/dev/null | grep -o "':[0-9.]*/StatusNotifierItem'" | head -1 | tr -d "'")
+  [ -n "$item" ] && break
+  sleep 0.1
+done
+check "the item is registered with waybar's watcher ($item)" test -n "$item"
+service=${item%%/*} path=/${item#*/}
+check "no console line about a missing tray" bash -c "! grep -q '未找到系统托盘' '$work/log'"
+
+sleep 1
+grim "$work/screen.png"
+geometry=$(convert "$work/screen.png" -crop 400x30+880+0 +repage -fuzz 12% -trim -format '%w %h' info: 2>/dev/null)
+check "the icon is drawn in waybar (${geometry:-none})" test "${geometry%% *}" -ge 12 -a "${geometry%% *}" -le 40
+cp "$work/screen.png" "$shots/wayland-desktop.png"
+
+gdbus call --session --dest "$service" --object-path "$path" \
+  --method org.kde.StatusNotifierItem.Activate 1268 15 >/dev/null
+for _ in $(seq 1 50); do windows | grep -qE '^沃贝 34[0-9] ' && break; sleep 0.1; done
+check "activating the item opens the panel ($(windows | grep '^沃贝 ' | head -1))" \
+  bash -c "$(declare -f windows); program=$program; windows | grep -qE '^沃贝 34[0-9] '"
+sleep 0.6
+grim "$shots/wayland-panel.png"
+gdbus call --session --dest "$service" --object-path "$path" \
+  --method org.kde.StatusNotifierItem.Activate 1268 15 >/dev/null  # closes it again
+
+# The work phase ends within the minute: popup and notification.
+# (The compositor's rectangles include its thin floating border.)
+for _ in $(seq 1 80); do windows | grep -qE '^沃贝 28[0-9] 18[0-9] ' && break; sleep 1; done
+check "the reminder popup appears" bash -c "$(declare -f windows); program=$program; windows | grep -qE '^沃贝 28[0-9] 18[0-9] '"
+for _ in $(seq 1 30); do makoctl list 2>/dev/null | grep -q '久坐' && break; sleep 0.2; done
+check "mako shows the reminder notification" bash -c "makoctl list | grep -q '久坐'"
+sleep 0.5
+grim "$shots/wayland-reminder.png"
+
+# The exported menu, as a host drives it: about to show, then a click on 退出.
+menu=$(gdbus call --session --dest "$service" --object-path "$path" \
+  --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Menu | grep -o "'/[^']*'" | tr -d "'")
+gdbus call --session --dest "$service" --object-path "$menu" --method com.canonical.dbusmenu.AboutToShow 0 >/dev/null
+quit_id=$(gdbus call --session --dest "$service" --object-path "$menu" \
+  --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]' | grep -oP "\(\K[0-9]+(?=, \{[^}]*'label': <'退出'>)")
+check "the exported menu has 退出 (id ${quit_id:-none})" test -n "$quit_id"
+gdbus call --session --dest "$service" --object-path "$menu" \
+  --method com.canonical.dbusmenu.Event "${quit_id:-0}" clicked '<int32 0>' 0 >/dev/null
+for _ in $(seq 1 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$program" 2>/dev/null; then
+  check "退出 in the menu quits the program" false
+else
+  wait "$program"
+  status=$?
+  check "退出 in the menu quits the program (exit status $status)" test "$status" -eq 0
+fi
+summary

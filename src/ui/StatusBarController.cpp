@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -68,6 +70,12 @@ void StatusBarController::setup() {
         return;
     }
     statusItem_ = new QSystemTrayIcon(this);
+    // Qt speaks StatusNotifierItem, rather than XEmbed, when a watcher is on
+    // the session bus.
+    if (const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface()) {
+        tooltipFollowsIcon_ =
+            bus->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
+    }
     menu_ = new QMenu;
     connect(menu_, &QMenu::aboutToShow, this, &StatusBarController::rebuildMenu);
     connect(menu_, &QMenu::aboutToHide, this, [this] { disconnect(menuCancellable_); });
@@ -130,24 +138,25 @@ void StatusBarController::updateStatusBarTitle(qint64 remainingSeconds) {
     if (!statusItem_) {
         return;
     }
-    const QString title = statusTitle(remainingSeconds, timerManager_.isDNDActive());
-    if (title != title_) {
-        title_ = title;
-        statusItem_->setToolTip(title);
+    title_ = statusTitle(remainingSeconds, timerManager_.isDNDActive());
+    const bool iconChanged = refreshIcon();
+    if (title_ != tooltip_ && (iconChanged || !tooltipFollowsIcon_)) {
+        tooltip_ = title_;
+        statusItem_->setToolTip(title_);
     }
-    refreshIcon();
 }
 
-void StatusBarController::refreshIcon() {
+bool StatusBarController::refreshIcon() {
     const TrayIconFace face = TrayIconFace::of(
         timerManager_.remainingSeconds(), timerManager_.currentPhaseTotalSeconds(),
         timerManager_.isRestPhase(), timerManager_.isRunning(), timerManager_.isDNDActive());
     if (face_ == face) {
-        return;
+        return false;
     }
     face_ = face;
     statusItem_->setIcon(face.render());
     ++iconPushes_;
+    return true;
 }
 
 void StatusBarController::rebuildMenu() {

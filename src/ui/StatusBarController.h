@@ -48,6 +48,11 @@ public:
     PairingWindowController* pairingWindow();
     QString title() const { return title_; }
     int iconPushes() const { return iconPushes_; }
+    // On a StatusNotifierItem tray every tooltip change is a D-Bus signal
+    // that wakes the tray host, so the tooltip is sent with the icon (about
+    // once a minute, every second in the last one). Set at setup from
+    // whether such a tray is there.
+    void setTooltipFollowsIcon(bool follows) { tooltipFollowsIcon_ = follows; }
 
     // Left click on the icon, and the menu's panel item.
     void togglePopover();
@@ -71,7 +76,8 @@ public:
 private:
     LoginAutostart* autostart_ = nullptr;
     void rebuildMenu();
-    void refreshIcon();
+    // True when the icon changed.
+    bool refreshIcon();
     void remindNow();
     void watchForTray();
     void menuOverPanel();
@@ -91,6 +97,8 @@ private:
     PairingWindowController* pairingWindow_ = nullptr;
     QTimer* trayWatch_ = nullptr;
     QString title_;
+    QString tooltip_;
+    bool tooltipFollowsIcon_ = false;
     std::optional<TrayIconFace> face_;
     int iconPushes_ = 0;
     std::function<void()> quit_;

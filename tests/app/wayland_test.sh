@@ -61,8 +61,8 @@ gdbus call --session --dest "$service" --object-path "$path" \
 # (The compositor's rectangles include its thin floating border.)
 for _ in $(seq 1 80); do windows | grep -qE '^沃贝 28[0-9] 18[0-9] ' && break; sleep 1; done
 check "the reminder popup appears" bash -c "$(declare -f windows); program=$program; windows | grep -qE '^沃贝 28[0-9] 18[0-9] '"
-for _ in $(seq 1 30); do makoctl list 2>/dev/null | grep -q '久坐' && break; sleep 0.2; done
-check "mako shows the reminder notification" bash -c "makoctl list | grep -q '久坐'"
+for _ in $(seq 1 30); do makoctl list 2>/dev/null | grep -q '🪑 沃贝' && break; sleep 0.2; done
+check "mako shows the reminder notification" bash -c "makoctl list | grep -q '🪑 沃贝'"
 sleep 0.5
 grim "$shots/wayland-reminder.png"
 

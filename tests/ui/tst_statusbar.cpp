@@ -274,6 +274,41 @@ private slots:
         QVERIFY(f.bar->iconPushes() > pushes);
     }
 
+    // With a StatusNotifierItem tray each tooltip change is a D-Bus signal:
+    // it follows the icon there, and every second only where nothing is sent.
+    void tooltipOnStatusNotifierTraysFollowsTheIcon() {
+        for (const bool follows : {false, true}) {
+            Fixture f;
+            f.bar->setTooltipFollowsIcon(follows);
+            QStringList sent;
+            for (int i = 0; i < 10 * 60; ++i) {  // 45:00 to 35:00
+                f.run(1);
+                if (sent.isEmpty() || sent.last() != f.bar->statusItem()->toolTip()) {
+                    sent << f.bar->statusItem()->toolTip();
+                }
+            }
+            QCOMPARE(f.bar->title(), QStringLiteral("🔔 35:00"));
+            QCOMPARE(f.bar->statusItem()->toolTip(), QStringLiteral("🔔 35:00"));
+            if (!follows) {
+                QCOMPARE(sent.size(), 600);
+                continue;
+            }
+            // The minute changes ten times and the ring's step about as often.
+            QVERIFY2(sent.size() >= 10 && sent.size() <= 22, qPrintable(sent.join(u' ')));
+            QVERIFY(sent.contains(QStringLiteral("🔔 44:00")));
+            QVERIFY(!sent.contains(QStringLiteral("🔔 44:30")));
+            // The last minute counts in seconds on the icon, so here too.
+            f.run(34 * 60 - 5);  // 1:05
+            sent.clear();
+            for (int i = 0; i < 10; ++i) {
+                f.run(1);
+                sent << f.bar->statusItem()->toolTip();
+            }
+            QCOMPARE(sent.mid(5),
+                     QStringList({"🔔 00:59", "🔔 00:58", "🔔 00:57", "🔔 00:56", "🔔 00:55"}));
+        }
+    }
+
     void menuItems_data() {
         QTest::addColumn<bool>("paired");
         QTest::addColumn<int>("pending");

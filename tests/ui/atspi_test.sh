@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The panel as a screen reader finds it: the real program, its panel opened,
+# read through the desktop's AT-SPI registry (at-spi2-core), not through Qt.
+#   atspi_test.sh /path/to/vorbel
+set -u
+vorbel=$1
+. "$(dirname "$0")/../app/checks.sh"
+export XDG_CONFIG_HOME=$(mktemp -d)
+log=$(mktemp)
+tree=$(mktemp)
+# Qt speaks AT-SPI when a screen reader has switched it on for the session;
+# no screen reader runs here, so it is asked directly.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$vorbel" >"$log" 2>&1 &
+program=$!
+trap 'kill -9 $program 2>/dev/null; rm -rf "$XDG_CONFIG_HOME" "$log" "$tree"' EXIT
+sleep 1
+"$vorbel" >/dev/null 2>&1  # hands over: the running copy opens its panel
+for _ in $(seq 1 50); do xdotool search --onlyvisible --name "^沃贝$" >/dev/null && break; sleep 0.1; done
+sleep 0.5
+/usr/bin/python3 "$(dirname "$0")/atspi_tree.py" vorbel >"$tree"
+check "the program is on the AT-SPI bus" test -s "$tree"
+while IFS= read -r want; do
+  check "a screen reader finds \"$want\"" grep -qxF "$want" "$tree"
+done <<'WANT'
+slider|提醒间隔|45 分钟
+slider|休息间隔|5 分钟
+check box|提醒时显示悬浮窗|
+push button|暂停提醒|
+push button|现在提醒|
+label|久坐中|45 分钟
+WANT
+[ "$failed" -eq 0 ] || cat "$tree"
+kill "$program" && wait "$program" 2>/dev/null
+summary

@@ -79,13 +79,6 @@ void StatusBarController::setup() {
     menu_ = new QMenu;
     connect(menu_, &QMenu::aboutToShow, this, &StatusBarController::rebuildMenu);
     connect(menu_, &QMenu::aboutToHide, this, [this] { disconnect(menuCancellable_); });
-    // Built once before it is first shown: a StatusNotifierItem host such as
-    // Xfce's reads the exported menu ahead and, finding it empty, shows its
-    // own menu on a right click instead of ours. The countdown line follows
-    // the timer only while the menu is open, so an exported menu does not
-    // send an update over D-Bus every second.
-    rebuildMenu();
-    disconnect(menuCancellable_);
     statusItem_->setContextMenu(menu_);
     connect(statusItem_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
@@ -111,6 +104,13 @@ void StatusBarController::setup() {
     updateStatusBarTitle(timerManager_.remainingSeconds());
 
     statusItem_->show();
+    // Built once before it is first shown (after the icon, which is not kept
+    // waiting): a StatusNotifierItem host such as Xfce's reads the exported
+    // menu ahead and, finding it empty, shows its own menu on a right click
+    // instead of ours. The countdown line follows the timer only while the
+    // menu is open, so an exported menu sends no update every second.
+    rebuildMenu();
+    disconnect(menuCancellable_);
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         consoleLine(
             QStringLiteral("未找到系统托盘：沃贝仍在后台计时，再次运行 vorbel "

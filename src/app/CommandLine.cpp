@@ -57,7 +57,7 @@ int answer(int argc, char* argv[]) {
         print(stdout, QStringLiteral("vorbel %1\n").arg(AppInfo::shortVersion()));
         return 0;
     }
-    // Only an empty argument ("vorbel ''") gets here: nothing was asked.
+    // An empty argument ("vorbel ''") or a bare "--" gets here: nothing was asked.
     print(stderr, QStringLiteral("vorbel：无法识别的参数“”\n用 vorbel --help 查看用法。\n"));
     return 2;
 }

@@ -1,5 +1,7 @@
 # Sourced by the shell tests of the real program: a named check that counts,
-# and the summary line that sets the exit status.
+# the summary line that sets the exit status, and the steps several of them
+# take (starting the program on settings of its own, finding its tray item,
+# checking that it quits).
 passed=0 failed=0
 check() {  # check "what" command...
   local what=$1; shift
@@ -8,4 +10,42 @@ check() {  # check "what" command...
 summary() {
   echo "$passed passed, $failed failed"
   [ "$failed" -eq 0 ]
+}
+
+# start_program VORBEL INI_TEXT: runs the program with a settings file of its
+# own; sets $program, $work (its console output is $work/log) and a trap that
+# removes both.
+start_program() {
+  export XDG_CONFIG_HOME=$(mktemp -d)
+  work=$(mktemp -d)
+  mkdir -p "$XDG_CONFIG_HOME/vorbel"
+  printf '%b' "$2" >"$XDG_CONFIG_HOME/vorbel/vorbel.ini"
+  "$1" >"$work/log" 2>&1 &
+  program=$!
+  trap 'kill -9 $program 2>/dev/null; rm -rf "$XDG_CONFIG_HOME" "$work"' EXIT
+}
+
+# The first item registered with the StatusNotifierWatcher ("SERVICE/PATH"),
+# waiting up to 5 s; nothing when there is none.
+tray_item() {
+  local item
+  for _ in $(seq 1 50); do
+    item=$(gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+      --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
+      RegisteredStatusNotifierItems 2>/dev/null | grep -o "':[0-9.]*/StatusNotifierItem'" | head -1 | tr -d "'")
+    [ -n "$item" ] && { echo "$item"; return; }
+    sleep 0.1
+  done
+}
+
+# check_quits "WHAT": the program ends within 5 s with exit status 0.
+check_quits() {
+  for _ in $(seq 1 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$program" 2>/dev/null; then
+    check "$1" false
+  else
+    wait "$program"
+    local status=$?
+    check "$1 (exit status $status)" test "$status" -eq 0
+  fi
 }

@@ -10,26 +10,14 @@ vorbel=$1 shots=$2
 . "$(dirname "$0")/checks.sh"
 mkdir -p "$shots"
 
-export XDG_CONFIG_HOME=$(mktemp -d)
-work=$(mktemp -d)
-mkdir -p "$XDG_CONFIG_HOME/vorbel"
 # A one-minute work phase: its last minute counts seconds on the icon. No card.
-printf '[General]\nreminderInterval=1\nshowFloatingWindow=false\n' >"$XDG_CONFIG_HOME/vorbel/vorbel.ini"
-"$vorbel" >"$work/log" 2>&1 &
-program=$!
-trap 'kill -9 $program 2>/dev/null; rm -rf "$XDG_CONFIG_HOME" "$work"' EXIT
+start_program "$vorbel" '[General]\nreminderInterval=1\nshowFloatingWindow=false\n'
 
-items() {
-  gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
-    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
-    RegisteredStatusNotifierItems 2>/dev/null
-}
-for _ in $(seq 1 50); do items | grep -q StatusNotifierItem && break; sleep 0.1; done
-check "the item is registered with the watcher" bash -c "$(declare -f items); items | grep -q StatusNotifierItem"
+item=$(tray_item)
+check "the item is registered with the watcher ($item)" test -n "$item"
 check "no console line about a missing tray" bash -c "! grep -q '未找到系统托盘' '$work/log'"
 
 # The icon is what differs from the panel's plain background in its right end.
-strip="880x32+400+0"
 locate() {
   import -window root "$work/screen.png" 2>/dev/null
   convert "$work/screen.png" -crop 400x32+880+0 +repage -fuzz 12% -trim -format '%w %h %X %Y' info: 2>/dev/null
@@ -63,12 +51,5 @@ xdotool mousemove "$cx" "$cy" click 3
 sleep 1
 import -window root "$shots/sni-menu.png" 2>/dev/null
 xdotool key Up sleep 0.2 key Return
-for _ in $(seq 1 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$program" 2>/dev/null; then
-  check "退出 in the host's menu quits the program" false
-else
-  wait "$program"
-  status=$?
-  check "退出 in the host's menu quits the program (exit status $status)" test "$status" -eq 0
-fi
+check_quits "退出 in the host's menu quits the program"
 summary

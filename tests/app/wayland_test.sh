@@ -12,14 +12,8 @@ vorbel=$1 shots=$2
 . "$(dirname "$0")/checks.sh"
 mkdir -p "$shots"
 
-export XDG_CONFIG_HOME=$(mktemp -d)
-work=$(mktemp -d)
-mkdir -p "$XDG_CONFIG_HOME/vorbel"
 # A one-minute work phase, so the reminder comes within the test.
-printf '[General]\nreminderInterval=1\n' >"$XDG_CONFIG_HOME/vorbel/vorbel.ini"
-"$vorbel" >"$work/log" 2>&1 &
-program=$!
-trap 'kill -9 $program 2>/dev/null; rm -rf "$XDG_CONFIG_HOME" "$work"' EXIT
+start_program "$vorbel" '[General]\nreminderInterval=1\n'
 
 windows() {  # the program's windows: "title width height shell", one a line
   swaymsg -t get_tree -r | jq -r '.. | objects | select(.pid? == '"$program"') |
@@ -29,14 +23,7 @@ for _ in $(seq 1 50); do windows | grep -q '^沃贝倒计时' && break; sleep 0.
 check "the card is a native Wayland window ($(windows | grep '^沃贝倒计时' | awk '{print $NF}'))" \
   bash -c "$(declare -f windows); program=$program; windows | grep -q '^沃贝倒计时 .* xdg_shell$'"
 
-item=""
-for _ in $(seq 1 50); do
-  item=$(gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
-    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
-    RegisteredStatusNotifierItems 2>/dev/null | grep -o "':[0-9.]*/StatusNotifierItem'" | head -1 | tr -d "'")
-  [ -n "$item" ] && break
-  sleep 0.1
-done
+item=$(tray_item)
 check "the item is registered with waybar's watcher ($item)" test -n "$item"
 service=${item%%/*} path=/${item#*/}
 check "no console line about a missing tray" bash -c "! grep -q '未找到系统托盘' '$work/log'"
@@ -75,12 +62,5 @@ quit_id=$(gdbus call --session --dest "$service" --object-path "$menu" \
 check "the exported menu has 退出 (id ${quit_id:-none})" test -n "$quit_id"
 gdbus call --session --dest "$service" --object-path "$menu" \
   --method com.canonical.dbusmenu.Event "${quit_id:-0}" clicked '<int32 0>' 0 >/dev/null
-for _ in $(seq 1 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$program" 2>/dev/null; then
-  check "退出 in the menu quits the program" false
-else
-  wait "$program"
-  status=$?
-  check "退出 in the menu quits the program (exit status $status)" test "$status" -eq 0
-fi
+check_quits "退出 in the menu quits the program"
 summary

@@ -5,14 +5,11 @@
 set -u
 vorbel=$1
 . "$(dirname "$0")/../app/checks.sh"
-export XDG_CONFIG_HOME=$(mktemp -d)
-log=$(mktemp)
-tree=$(mktemp)
 # Qt speaks AT-SPI when a screen reader has switched it on for the session;
 # no screen reader runs here, so it is asked directly.
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$vorbel" >"$log" 2>&1 &
-program=$!
-trap 'kill -9 $program 2>/dev/null; rm -rf "$XDG_CONFIG_HOME" "$log" "$tree"' EXIT
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_program "$vorbel" ''
+tree=$work/tree
 sleep 1
 "$vorbel" >/dev/null 2>&1  # hands over: the running copy opens its panel
 for _ in $(seq 1 50); do xdotool search --onlyvisible --name "^沃贝$" >/dev/null && break; sleep 0.1; done

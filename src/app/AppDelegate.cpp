@@ -9,6 +9,7 @@
 #include "timer/TimerManager.h"
 #include "timer/TimerSources.h"
 #include "ui/CountdownWindowController.h"
+#include "ui/QuickSetup.h"
 #include "ui/StatusBarController.h"
 
 AppDelegate::AppDelegate(Services services, QObject* parent)
@@ -43,6 +44,9 @@ void AppDelegate::startMainApp() {
             statusBar_->setAutostart(services_.autostart);
         }
         statusBar_->setup();
+        // Starting touched pages of the windows' libraries and fonts that
+        // an idle tray icon does not need.
+        QuickSetup::releaseSoon();
     }
 }
 

@@ -16,7 +16,12 @@ namespace AppIcon {
 QIcon icon() {
     QIcon icon;
     for (const int size : kSizes) {
-        icon.addFile(pictureFile(size), QSize(size, size));
+        // Every size is decoded and sent to the X server with each window:
+        // the largest alone would be 256 KiB of both, and window lists that
+        // want it that big take the installed theme icon.
+        if (size <= 128) {
+            icon.addFile(pictureFile(size), QSize(size, size));
+        }
     }
     return icon;
 }

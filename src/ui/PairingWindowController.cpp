@@ -29,7 +29,8 @@ void PairingWindowController::fitHeight() {
 
 void PairingWindowController::show() {
     fitHeight();
-    // A closed window is not reused: the field starts empty.
+    // A closed window is not reused (the field starts empty): it was deleted
+    // when it closed, or is now.
     if (QuickSetup::raiseOrRetire(window_)) {
         return;
     }
@@ -48,6 +49,7 @@ void PairingWindowController::show() {
     }
     connect(view->rootObject(), SIGNAL(closeRequested()), view, SLOT(close()));
     QuickSetup::centreOnScreen(view);
+    QuickSetup::deleteOnClose(view);
     window_ = view;
     QuickSetup::present(view);
 }

@@ -17,6 +17,7 @@ constexpr int kGap = 6;
 
 PopoverWindow::PopoverWindow(TimerManager& timerManager)
     : QQuickView(QuickSetup::engine(), nullptr) {
+    QuickSetup::adopt(this);
     setTitle(QStringLiteral("沃贝"));
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setResizeMode(QQuickView::SizeViewToRootObject);

@@ -1,7 +1,5 @@
 #include "ui/QuickSetup.h"
 
-#include <malloc.h>
-
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
@@ -11,8 +9,10 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QScreen>
+#include <QtGui/private/qfontengine_p.h>
 
 #include "platform/Console.h"
+#include "platform/ResidentMemory.h"
 #include "ui/SymbolImageProvider.h"
 #include "ui/AppIcon.h"
 
@@ -22,19 +22,37 @@ void useSoftwareRendering() {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
+namespace {
+QPointer<QQmlEngine> sharedEngine;
+int liveViews = 0;
+
+// The libraries (their file names' beginnings) only the windows use.
+QStringList quickLibraries() {
+    return {QStringLiteral("libQt6Qml"), QStringLiteral("libQt6Quick"),
+            QStringLiteral("libqquick"), QStringLiteral("libworkerscript")};
+}
+}  // namespace
+
 QQmlEngine* engine() {
-    static QPointer<QQmlEngine> shared;
-    if (!shared) {
+    if (!sharedEngine) {
         AppIcon::useForWindows();
-        shared = new QQmlEngine(qApp);
-        shared->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+        sharedEngine = new QQmlEngine(qApp);
+        sharedEngine->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     }
-    return shared;
+    return sharedEngine;
+}
+
+void adopt(QQuickView* view) {
+    ++liveViews;
+    QObject::connect(view, &QObject::destroyed, [] {
+        --liveViews;
+        releaseSoon();
+    });
 }
 
 QQuickView* newView() {
     auto* view = new QQuickView(engine(), nullptr);
-    QObject::connect(view, &QObject::destroyed, [] { releaseSoon(); });
+    adopt(view);
     return view;
 }
 
@@ -44,13 +62,32 @@ void releaseSoon() {
         timer = new QTimer(qApp);
         timer->setSingleShot(true);
         timer->setInterval(2000);
-        QObject::connect(timer, &QTimer::timeout, [] {
-            engine()->collectGarbage();
-            engine()->trimComponentCache();
-            malloc_trim(0);
-        });
+        QObject::connect(timer, &QTimer::timeout, [] { releaseNow(); });
     }
     timer->start();
+}
+
+void releaseNow() {
+    if (liveViews > 0) {
+        if (sharedEngine) {
+            sharedEngine->collectGarbage();
+            sharedEngine->trimComponentCache();
+        }
+        ResidentMemory::returnFreeHeap();
+        return;
+    }
+    // With no window left the engine holds only caches: compiled components,
+    // type data and the JavaScript heap, together several MiB. A fresh one
+    // for the next window costs a few milliseconds.
+    delete sharedEngine;
+    // The windows' Chinese text loads a CJK font: its FreeType faces and the
+    // pages touched in a font file of tens of MiB stay mapped for as long as
+    // Qt caches the font, which it otherwise does until the program ends.
+    QFontCache::instance()->clear();
+    // Qt Quick's code is linked in for the windows; while none is open its
+    // pages are only taking up room.
+    ResidentMemory::pageOutFiles(quickLibraries());
+    ResidentMemory::returnFreeHeap();
 }
 
 void makeFixedDialog(QQuickView* view, const QString& title, QSize size) {

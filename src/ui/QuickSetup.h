@@ -13,16 +13,23 @@ namespace QuickSetup {
 // resident size far below what the OpenGL stack costs.
 void useSoftwareRendering();
 // The one QML engine every window shares, made with the first window (a
-// tray program that is never opened loads no QML at all) and owned by the
-// application object.
+// tray program that is never opened loads no QML at all) and released a
+// moment after the last window is gone.
 QQmlEngine* engine();
 // A window on the shared engine. Once it is gone, what it held is released
 // (see releaseSoon).
 QQuickView* newView();
-// A moment after a window closes: frees the engine's unreferenced objects
-// and cached components and hands the C heap's free pages back to the
-// system, so a closed window does not keep the program's size up all day.
+// Counts a window made on engine() by other means, so the engine outlives it.
+void adopt(QQuickView* view);
+// A moment after a window closes, releaseNow(): the program may sit in the
+// tray all day, and a window that was open once must not keep its size up.
 void releaseSoon();
+// While a window is open: frees the engine's unreferenced objects and cached
+// components. With none open: deletes the engine, drops the cached fonts
+// and the pages of Qt Quick's code. Either way the C heap's free pages go
+// back to the system.
+void releaseNow();
+
 // A titled, closable dialog window of exactly `size`, kept above ordinary
 // windows.
 void makeFixedDialog(QQuickView* view, const QString& title, QSize size);

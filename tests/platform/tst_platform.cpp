@@ -1,3 +1,4 @@
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -10,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/HostInfo.h"
 #include "platform/Preferences.h"
+#include "platform/ResidentMemory.h"
 
 class PlatformTest : public QObject {
     Q_OBJECT
@@ -243,6 +245,65 @@ private slots:
         out.close();
         QCOMPARE(HostInfo::prettyHostNameFrom(out.fileName()), name);
         QCOMPARE(HostInfo::prettyHostNameFrom(dir.filePath(QStringLiteral("missing"))), QString());
+    }
+
+    // The read-only pages of the named files leave the resident set; a
+    // writable mapping of the same file is neither asked about nor changed.
+    void pagesOfNamedFilesAreDropped() {
+        // On disk, not in a memory file system, whose pages cannot be dropped.
+        QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/pageout-XXXXXX"));
+        QVERIFY(dir.isValid());
+        constexpr qint64 kSize = 2 * 1024 * 1024;
+        QFile file(dir.filePath(QStringLiteral("vorbel-pageout-fixture.bin")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(QByteArray(kSize, 'v')) == kSize);
+        QVERIFY(file.flush());
+        QCOMPARE(fsync(file.handle()), 0);  // clean pages: nothing to write back first
+        auto* readOnly = static_cast<const char*>(
+            mmap(nullptr, kSize, PROT_READ, MAP_PRIVATE, file.handle(), 0));
+        QVERIFY(readOnly != MAP_FAILED);
+        auto* writable = static_cast<char*>(
+            mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE, file.handle(), 0));
+        QVERIFY(writable != MAP_FAILED);
+        writable[0] = 'w';
+        int sum = 0;
+        for (qint64 at = 0; at < kSize; at += 4096) {
+            sum += readOnly[at];
+        }
+        QCOMPARE(sum, 'v' * static_cast<int>(kSize / 4096));
+        QCOMPARE(residentKiB(readOnly), 2048);
+
+        QCOMPARE(ResidentMemory::pageOutFiles({QStringLiteral("unrelated-"),
+                                               QStringLiteral("vorbel-pageout-")}),
+                 kSize);
+        QVERIFY2(residentKiB(readOnly) < 256, qPrintable(QString::number(residentKiB(readOnly))));
+        QCOMPARE(writable[0], 'w');
+        QCOMPARE(readOnly[kSize - 1], 'v');  // read again from the file
+        QCOMPARE(ResidentMemory::pageOutFiles({QStringLiteral("no-such-file")}), 0);
+        munmap(const_cast<char*>(readOnly), kSize);
+        munmap(writable, 4096);
+    }
+
+private:
+    // The resident size of the mapping that holds `address`.
+    static int residentKiB(const void* address) {
+        QFile smaps(QStringLiteral("/proc/self/smaps"));
+        if (!smaps.open(QIODevice::ReadOnly)) {
+            return -1;
+        }
+        const auto at = reinterpret_cast<quintptr>(address);
+        static const QRegularExpression mapping(QStringLiteral("^([0-9a-f]+)-([0-9a-f]+) "));
+        bool inside = false;
+        for (const QByteArray& line : smaps.readAll().split('\n')) {
+            const QRegularExpressionMatch range = mapping.match(QString::fromLatin1(line));
+            if (range.hasMatch()) {
+                inside = range.captured(1).toULongLong(nullptr, 16) <= at &&
+                         at < range.captured(2).toULongLong(nullptr, 16);
+            } else if (inside && line.startsWith("Rss:")) {
+                return line.mid(4).simplified().split(' ').value(0).toInt();
+            }
+        }
+        return -1;
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSystemTrayIcon>
@@ -60,6 +61,22 @@ void xdotool(const QStringList& args) {
 void clickAt(const QPoint& p, int button) {
     xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
              QStringLiteral("click"), QString::number(button)});
+}
+// Whether a file whose name contains `name` is mapped into this process.
+bool mapped(const QByteArray& name) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+// The Image items under `root` and whether each has loaded its picture.
+QList<bool> imagesReady(QQuickItem* root) {
+    QList<bool> ready;
+    if (root->inherits("QQuickImage")) {
+        ready << (root->property("status").toInt() == 1);
+    }
+    for (QQuickItem* child : root->childItems()) {
+        ready << imagesReady(child);
+    }
+    return ready;
 }
 QQuickItem* findNamed(QQuickItem* root, const QString& name) {
     if (root->objectName() == name) {
@@ -435,6 +452,46 @@ private slots:
         window->close();
         QTRY_VERIFY(!closed);
         QVERIFY(!f.bar->dndSettings()->window());
+    }
+
+    // With the last window closed the engine goes, and so do the fonts the
+    // windows loaded (a CJK font file is mapped while they are cached); the
+    // next window gets a fresh engine with its picture provider.
+    void closedWindowsLeaveNothingBehind() {
+        Fixture f;
+        f.rebuildMenu();
+        actionNamed(f.bar->menu(), QStringLiteral("🔕 免打扰设置"))->trigger();
+        QQuickView* dnd = f.bar->dndSettings()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(dnd));
+        f.rebuildMenu();
+        actionNamed(f.bar->menu(), QStringLiteral("🔗 连接小程序…"))->trigger();
+        QQuickView* pairing = f.bar->pairingWindow()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(pairing));
+        QVERIFY(mapped("NotoSansCJK"));
+        QPointer<QQmlEngine> engine(dnd->engine());
+
+        QPointer<QQuickView> closed(dnd);
+        dnd->close();
+        QTRY_VERIFY(!closed);
+        QuickSetup::releaseNow();
+        QVERIFY(engine);  // the pairing window still runs on it
+        QVERIFY(mapped("NotoSansCJK"));
+        closed = pairing;
+        pairing->close();
+        QTRY_VERIFY(!closed);
+        QuickSetup::releaseNow();
+        QVERIFY(!engine);
+        QVERIFY(!mapped("NotoSansCJK"));
+
+        f.rebuildMenu();
+        actionNamed(f.bar->menu(), QStringLiteral("🔕 免打扰设置"))->trigger();
+        dnd = f.bar->dndSettings()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(dnd));
+        QVERIFY(dnd->engine());
+        const QList<bool> ready = imagesReady(dnd->rootObject());
+        QVERIFY(!ready.isEmpty());
+        QVERIFY(!ready.contains(false));
+        dnd->close();
     }
 
     // "🔗 连接小程序…" opens the pairing window at the unpaired height.

@@ -221,27 +221,44 @@ bool Preferences::contains(const char* key) const {
 }
 
 void Preferences::setInteger(const char* key, qint64 value) {
-    settings_->setValue(QLatin1String(key), value);
-    writeThrough();
+    store(key, value);
 }
 
 void Preferences::setBoolean(const char* key, bool value) {
-    settings_->setValue(QLatin1String(key), value);
-    writeThrough();
+    store(key, value);
 }
 
 void Preferences::setString(const char* key, const QString& value) {
-    settings_->setValue(QLatin1String(key), value);
-    writeThrough();
+    store(key, value);
 }
 
 void Preferences::setData(const char* key, const QByteArray& value) {
-    settings_->setValue(QLatin1String(key), value);
-    writeThrough();
+    store(key, value);
 }
 
 void Preferences::remove(const char* key) {
+    if (!settings_->contains(QLatin1String(key))) {
+        return;
+    }
     settings_->remove(QLatin1String(key));
+    writeThrough();
+}
+
+void Preferences::store(const char* key, const QVariant& value) {
+    // Every save rewrites the whole file, and every start sets the values it
+    // has just read: one the file already holds is not written again. Values
+    // read from the file come back as text, except byte arrays.
+    const QVariant current = settings_->value(QLatin1String(key));
+    // (QVariant's own comparison calls "05" and 5 equal.)
+    const bool same = current.typeId() == value.typeId()
+                          ? current == value
+                          : current.typeId() == QMetaType::QString &&
+                                value.typeId() != QMetaType::QByteArray &&
+                                current.toString() == value.toString();
+    if (same) {
+        return;
+    }
+    settings_->setValue(QLatin1String(key), value);
     writeThrough();
 }
 

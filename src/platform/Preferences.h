@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 
 class QSettings;
 
@@ -63,6 +64,7 @@ public:
 private:
     void prepareFile(const QString& filePath);
     void checkReadWhole(const QString& filePath);
+    void store(const char* key, const QVariant& value);
     void writeThrough();
 
     std::unique_ptr<QSettings> settings_;

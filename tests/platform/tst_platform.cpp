@@ -51,6 +51,40 @@ private slots:
         QVERIFY(!Preferences(path).contains(PrefKeys::syncHost));
     }
 
+    // Setting what the file already holds (each start sets the intervals it
+    // has just read) leaves the file alone: a save replaces the whole file.
+    // Anything else is saved, including a text form the program would not
+    // write.
+    void valuesTheFileHoldsAreNotWrittenAgain() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vorbel.ini"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("[General]\nreminderInterval=25\nshowFloatingWindow=true\n"
+                  "restIntervalMinutes=05\nsync.host=a.b\nvorbel_dnd_periods=@ByteArray([])\n");
+        out.close();
+        const auto inode = [&path] {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+        };
+        const ino_t original = inode();
+        Preferences p(path);
+        p.setInteger(PrefKeys::reminderInterval, 25);
+        p.setBoolean(PrefKeys::showFloatingWindow, true);
+        p.setString(PrefKeys::syncHost, QStringLiteral("a.b"));
+        p.setData(PrefKeys::dndPeriods, QByteArray("[]"));
+        p.remove(PrefKeys::syncPendingEvents);
+        QCOMPARE(inode(), original);
+
+        p.setInteger(PrefKeys::restIntervalMinutes, 5);  // "05" becomes "5"
+        QVERIFY(inode() != original);
+        const ino_t second = inode();
+        p.setInteger(PrefKeys::reminderInterval, 30);
+        QVERIFY(inode() != second);
+        QCOMPARE(Preferences(path).integer(PrefKeys::reminderInterval), std::optional<qint64>(30));
+        QCOMPARE(Preferences(path).integer(PrefKeys::restIntervalMinutes), std::optional<qint64>(5));
+    }
+
     void unparsableFileIsSetAside() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("vorbel.ini"));

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "ui/ColorHex.h"
+#include "ui/DigitGlyphs.h"
 #include "ui/DrawnIcon.h"
 #include "ui/RingRaster.h"
 #include "ui/SymbolIcons.h"
@@ -62,18 +63,20 @@ QImage TrayIconFace::renderImage(int size) const {
         return image;
     }
 
-    QFont font;
-    // DejaVu Sans comes with every Debian desktop; its bold digits stay
-    // legible at 16 pixels.
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans")});
-    font.setBold(true);
+    const QColor ink = lastMinute && running ? colorFromHex(QStringLiteral("FF9500"))
+                       : running             ? QColor(Qt::white)
+                                             : colorFromHex(QStringLiteral("A0B0CC"));
     const qreal inner = size - 2.6 * ring;
-    font.setPixelSize(std::max(6, int(inner * (label.size() >= 3 ? 0.5 : 0.66))));
-    painter.setFont(font);
-    painter.setPen(lastMinute && running ? colorFromHex(QStringLiteral("FF9500"))
-                   : running             ? QColor(Qt::white)
-                                         : colorFromHex(QStringLiteral("A0B0CC")));
-    painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, label);
+    const int pixelSize = std::max(6, int(inner * (label.size() >= 3 ? 0.5 : 0.66)));
+    if (!DigitGlyphs::draw(painter, label, pixelSize, ink, QRectF(0, 0, size, size))) {
+        QFont font;
+        font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans")});
+        font.setBold(true);
+        font.setPixelSize(pixelSize);
+        painter.setFont(font);
+        painter.setPen(ink);
+        painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, label);
+    }
     return image;
 }
 

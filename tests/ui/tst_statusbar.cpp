@@ -26,6 +26,7 @@
 #include "timer/TimerManager.h"
 #include "ui/ColorHex.h"
 #include "ui/DNDSettingsWindowController.h"
+#include "ui/DigitGlyphs.h"
 #include "ui/PairingWindowController.h"
 #include "ui/PopoverWindow.h"
 #include "ui/QuickSetup.h"
@@ -145,7 +146,41 @@ class StatusBarTest : public QObject {
     static bool trayHostPresent() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 private slots:
-    // First in this file, before anything else paints: QPainter's raster
+    // The digits are FreeType's own drawing of the font file: nothing
+    // (before this, in a fresh process) has started fontconfig, which text
+    // drawing would. A character the font lacks is left to the caller.
+    void digitsAreDrawnWithoutStartingFontconfig() {
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            QVERIFY(DigitGlyphs::draw(painter, QStringLiteral("45"), 16, QColor(0xFF, 0x95, 0x00),
+                                      QRectF(0, 0, 32, 32)));
+            QVERIFY(!DigitGlyphs::draw(painter, QStringLiteral("久"), 16, Qt::white,
+                                       QRectF(0, 0, 32, 32)));
+        }
+        QVERIFY(!mapped("fontconfig/"));  // its caches, not the library
+        // Ink only, and only in the middle: two digits of a 16-pixel font
+        // fit in 24 × 20 around the centre.
+        int inked = 0;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qAlpha(pixel) == 0) {
+                    continue;
+                }
+                ++inked;
+                QVERIFY2(x >= 4 && x < 28 && y >= 6 && y < 26,
+                         qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+                if (qAlpha(pixel) == 255) {
+                    QCOMPARE(pixel, qRgb(0xFF, 0x95, 0x00));
+                }
+            }
+        }
+        QVERIFY(inked > 40);
+    }
+
+    // Before anything else paints: QPainter's raster
     // engine starts helper threads for curved fills, and once they exist
     // they would be reused without a new thread to notice.
     void iconIsDrawnOnThisThreadAtTheAskedSize() {

@@ -61,6 +61,10 @@ Rectangle {
         opacity: root.pageAppeared ? 1 : 0
         transform: Translate { y: root.pageAppeared ? 0 : -6; Behavior on y { NumberAnimation { duration: 600; easing.type: Easing.OutQuad } } }
         Behavior on opacity { NumberAnimation { duration: 600; easing.type: Easing.OutQuad } }
+        // While it fades in, drawn once into a layer that is then faded:
+        // drawn directly, every step of the opacity would be a new entry in
+        // Qt's gradient cache, which is kept for the rest of the program.
+        layer.enabled: opacity < 1
 
         // Heading
         RowLayout {

@@ -121,8 +121,8 @@ void Preferences::prepareFile(const QString& filePath) {
         return;
     }
     probe.close();
-    if ((info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
-                               QFile::WriteOther)) != 0) {
+    if ((info.permissions() &
+         (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)) != 0) {
         QFile::setPermissions(filePath, QFile::ReadOwner | QFile::WriteOwner);
     }
 }

@@ -7,10 +7,12 @@
 namespace ResidentMemory {
 // Returns the C heap's free pages (in every thread's arena) to the system.
 void returnFreeHeap();
-// Asks the kernel to drop the read-only pages mapped from the files whose
-// names start with one of `prefixes`: code and constant data, read again
-// from the file should they be needed. The kernel leaves alone the pages
-// another process maps too and the ones it cannot drop. Returns the bytes
-// asked for: 0 on a kernel that cannot do it (before Linux 5.4).
-qint64 pageOutFiles(const QStringList& prefixes);
+// Takes out of the program's resident set the pages it maps from the files
+// whose names start with one of `prefixes` (code and constant data of
+// libraries it has not used for a while). They stay in the system's file
+// cache, so one needed again is mapped back from there without reading the
+// disk. Only read-only mappings that hold no page of the program's own
+// (no copy made on write, as the linker makes of relocated tables) are
+// touched: those pages exist only here. Returns the bytes released.
+qint64 dropFilePages(const QStringList& prefixes);
 }  // namespace ResidentMemory

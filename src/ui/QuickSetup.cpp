@@ -1,20 +1,20 @@
 #include "ui/QuickSetup.h"
 
+#include <QtGui/private/qfontengine_p.h>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQmlError>
-#include <QTimer>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QScreen>
-#include <QtGui/private/qfontengine_p.h>
+#include <QTimer>
 
 #include "platform/Console.h"
 #include "platform/ResidentMemory.h"
-#include "ui/SymbolImageProvider.h"
 #include "ui/AppIcon.h"
+#include "ui/SymbolImageProvider.h"
 
 namespace QuickSetup {
 
@@ -28,8 +28,8 @@ int liveViews = 0;
 
 // The libraries (their file names' beginnings) only the windows use.
 QStringList quickLibraries() {
-    return {QStringLiteral("libQt6Qml"), QStringLiteral("libQt6Quick"),
-            QStringLiteral("libqquick"), QStringLiteral("libworkerscript")};
+    return {QStringLiteral("libQt6Qml"), QStringLiteral("libQt6Quick"), QStringLiteral("libqquick"),
+            QStringLiteral("libworkerscript")};
 }
 }  // namespace
 
@@ -86,7 +86,7 @@ void releaseNow() {
     QFontCache::instance()->clear();
     // Qt Quick's code is linked in for the windows; while none is open its
     // pages are only taking up room.
-    ResidentMemory::pageOutFiles(quickLibraries());
+    ResidentMemory::dropFilePages(quickLibraries());
     ResidentMemory::returnFreeHeap();
 }
 

@@ -86,4 +86,3 @@ QIcon TrayIconFace::render() const {
     return drawnIcon([face = *this](int side) { return face.renderImage(side); },
                      {16, 22, 24, 32, 48, 64});
 }
-

@@ -58,11 +58,10 @@ private slots:
     void valuesTheFileHoldsAreNotWrittenAgain() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("vorbel.ini"));
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("[General]\nreminderInterval=25\nshowFloatingWindow=true\n"
-                  "restIntervalMinutes=05\nsync.host=a.b\nvorbel_dnd_periods=@ByteArray([])\n");
-        out.close();
+        QVERIFY(writeFile(path,
+                          "[General]\nreminderInterval=25\nshowFloatingWindow=true\n"
+                          "restIntervalMinutes=05\nsync.host=a.b\n"
+                          "vorbel_dnd_periods=@ByteArray([])\n"));
         const auto inode = [&path] {
             struct stat info {};
             return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
@@ -82,16 +81,15 @@ private slots:
         p.setInteger(PrefKeys::reminderInterval, 30);
         QVERIFY(inode() != second);
         QCOMPARE(Preferences(path).integer(PrefKeys::reminderInterval), std::optional<qint64>(30));
-        QCOMPARE(Preferences(path).integer(PrefKeys::restIntervalMinutes), std::optional<qint64>(5));
+        QCOMPARE(Preferences(path).integer(PrefKeys::restIntervalMinutes),
+                 std::optional<qint64>(5));
     }
 
     void unparsableFileIsSetAside() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("vorbel.ini"));
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("[General]\nreminderInterval=25\n[broken\nvorbel_dnd_periods=@ByteArray([])\n");
-        out.close();
+        QVERIFY(writeFile(
+            path, "[General]\nreminderInterval=25\n[broken\nvorbel_dnd_periods=@ByteArray([])\n"));
         Preferences p(path);
         p.setInteger(PrefKeys::restIntervalMinutes, 5);
         const QStringList copies =
@@ -110,10 +108,7 @@ private slots:
         const QByteArray original =
             "[General]\nreminderInterval=25\nsync.wechatNick=\"Lin\nsync.host=a.b\n"
             "sync.openid=openid-1\nsync.pendingEvents=@ByteArray([])\n";
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(original);
-        out.close();
+        QVERIFY(writeFile(path, original));
         StdoutCapture capture;
         {
             Preferences p(path);
@@ -132,11 +127,9 @@ private slots:
     void wholeFileIsNotSetAside() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("vorbel.ini"));
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("; comment\n[General]\nreminderInterval=25\nreminderInterval=30\n"
-                  "sync.host=\"a.b\"\n\n[other]\nx=1\n");
-        out.close();
+        QVERIFY(writeFile(path,
+                          "; comment\n[General]\nreminderInterval=25\nreminderInterval=30\n"
+                          "sync.host=\"a.b\"\n\n[other]\nx=1\n"));
         StdoutCapture capture;
         Preferences p(path);
         p.setInteger(PrefKeys::restIntervalMinutes, 5);
@@ -183,8 +176,8 @@ private slots:
         }
         QCOMPARE(mode(folder), mode_t(0700));
         QCOMPARE(mode(path), mode_t(0600));
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
-                                                QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(
+            path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
         {
             Preferences p(path);
@@ -281,21 +274,26 @@ private slots:
         QCOMPARE(HostInfo::prettyHostNameFrom(dir.filePath(QStringLiteral("missing"))), QString());
     }
 
-    // The read-only pages of the named files leave the resident set; a
-    // writable mapping of the same file is neither asked about nor changed.
+    // The pages of the named files leave the resident set and are read back
+    // as they were. A mapping holding a page of the program's own (written
+    // before it was made read-only, as the linker does with relocated
+    // tables) is left alone, and so is a writable one.
     void pagesOfNamedFilesAreDropped() {
-        // On disk, not in a memory file system, whose pages cannot be dropped.
-        QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/pageout-XXXXXX"));
+        QTemporaryDir dir;
         QVERIFY(dir.isValid());
         constexpr qint64 kSize = 2 * 1024 * 1024;
-        QFile file(dir.filePath(QStringLiteral("vorbel-pageout-fixture.bin")));
+        QFile file(dir.filePath(QStringLiteral("vorbel-pages-fixture.bin")));
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.write(QByteArray(kSize, 'v')) == kSize);
         QVERIFY(file.flush());
-        QCOMPARE(fsync(file.handle()), 0);  // clean pages: nothing to write back first
         auto* readOnly = static_cast<const char*>(
             mmap(nullptr, kSize, PROT_READ, MAP_PRIVATE, file.handle(), 0));
         QVERIFY(readOnly != MAP_FAILED);
+        auto* relocated = static_cast<char*>(
+            mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE, file.handle(), 0));
+        QVERIFY(relocated != MAP_FAILED);
+        relocated[0] = 'r';
+        QCOMPARE(mprotect(relocated, 4096, PROT_READ), 0);
         auto* writable = static_cast<char*>(
             mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE, file.handle(), 0));
         QVERIFY(writable != MAP_FAILED);
@@ -307,18 +305,26 @@ private slots:
         QCOMPARE(sum, 'v' * static_cast<int>(kSize / 4096));
         QCOMPARE(residentKiB(readOnly), 2048);
 
-        QCOMPARE(ResidentMemory::pageOutFiles({QStringLiteral("unrelated-"),
-                                               QStringLiteral("vorbel-pageout-")}),
+        QCOMPARE(ResidentMemory::dropFilePages(
+                     {QStringLiteral("unrelated-"), QStringLiteral("vorbel-pages-")}),
                  kSize);
-        QVERIFY2(residentKiB(readOnly) < 256, qPrintable(QString::number(residentKiB(readOnly))));
+        QCOMPARE(residentKiB(readOnly), 0);
+        QCOMPARE(relocated[0], 'r');
         QCOMPARE(writable[0], 'w');
-        QCOMPARE(readOnly[kSize - 1], 'v');  // read again from the file
-        QCOMPARE(ResidentMemory::pageOutFiles({QStringLiteral("no-such-file")}), 0);
+        QCOMPARE(readOnly[0], 'v');
+        QCOMPARE(readOnly[kSize - 1], 'v');
+        QCOMPARE(ResidentMemory::dropFilePages({QStringLiteral("no-such-file")}), 0);
         munmap(const_cast<char*>(readOnly), kSize);
+        munmap(relocated, 4096);
         munmap(writable, 4096);
     }
 
 private:
+    static bool writeFile(const QString& path, const QByteArray& bytes) {
+        QFile out(path);
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    }
+
     // The resident size of the mapping that holds `address`.
     static int residentKiB(const void* address) {
         QFile smaps(QStringLiteral("/proc/self/smaps"));

@@ -22,9 +22,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vorbel.example.org/")
 # Shared libraries from dpkg-shlibdeps, plus what the program loads by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 file(STRINGS ${PROJECT_SOURCE_DIR}/data/run-depends vorbel_run_depends REGEX "^[a-z0-9]")
-# The program drops Qt's font cache through Qt's private interface, which is
-# kept only within one Qt release: Debian's Qt provides this name for it.
-list(APPEND vorbel_run_depends "qt6-base-abi (= ${Qt6Gui_VERSION})")
+# The one call into Qt's private interface (emptying its font cache) ties the
+# package to one Qt release: dpkg-shlibdeps adds "qt6-base-abi (= 6.4.2)".
 list(JOIN vorbel_run_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # Without it a Wayland session runs the program through XWayland, where the
 # floating card can stay on top; with it the program is a native client.

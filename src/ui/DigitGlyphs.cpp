@@ -102,15 +102,8 @@ bool draw(QPainter& painter, const QString& text, int pixelSize, const QColor& i
         penX += int(face->glyph->advance.x >> 6);
     }
     QImage line(width, height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < height; ++y) {
-        const uchar* in = coverage.constScanLine(y);
-        auto* out = reinterpret_cast<QRgb*>(line.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int alpha = in[x] * ink.alpha() / 255;
-            out[x] = qRgba(ink.red() * alpha / 255, ink.green() * alpha / 255,
-                           ink.blue() * alpha / 255, alpha);
-        }
-    }
+    line.fill(ink);
+    line.setAlphaChannel(coverage);
     painter.drawImage(QPoint(qRound(box.x() + (box.width() - width) / 2.0),
                              qRound(box.y() + (box.height() - height) / 2.0)),
                       line);

@@ -11,8 +11,8 @@
 #include "timer/TimerCollaborators.h"
 #include "timer/TimerManager.h"
 #include "timer/TimerSources.h"
-#include "ui/DNDSettingsWindowController.h"
-#include "ui/QuickSetup.h"
+#include "ui/dnd/DNDSettingsWindowController.h"
+#include "ui/controls/QuickSetup.h"
 
 namespace {
 class NoReminders final : public ReminderDelivery {
@@ -25,8 +25,8 @@ class NoSync final : public SyncReporter {
 public:
     void reportSedentary(const QDateTime&, const QDateTime&) override {}
     void reportManual(const QDateTime&, const QDateTime&) override {}
-    void reportMacState(const MacTimerState&, bool) override {}
-    bool reportMacStateSync(const MacTimerState&, double) override { return false; }
+    void reportState(const TimerSnapshot&, bool) override {}
+    bool reportStateAndWait(const TimerSnapshot&, double) override { return false; }
     QString hostName() const override { return {}; }
     void observePairing(QObject*, std::function<void(bool)>) override {}
 };

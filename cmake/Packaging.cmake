@@ -22,8 +22,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vorbel.example.org/")
 # Shared libraries from dpkg-shlibdeps, plus what the program loads by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 file(STRINGS ${PROJECT_SOURCE_DIR}/data/run-depends vorbel_run_depends REGEX "^[a-z0-9]")
-# The one call into Qt's private interface (emptying its font cache) ties the
-# package to one Qt release: dpkg-shlibdeps adds "qt6-base-abi (= 6.4.2)".
 list(JOIN vorbel_run_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # Without it a Wayland session runs the program through XWayland, where the
 # floating card can stay on top; with it the program is a native client.

@@ -7,17 +7,18 @@
 #include "platform/LoginAutostart.h"
 #include "platform/UnixSignals.h"
 #include "timer/TimerManager.h"
+#include "sync/SyncService.h"
 #include "timer/TimerSources.h"
-#include "ui/CountdownWindowController.h"
-#include "ui/QuickSetup.h"
-#include "ui/StatusBarController.h"
+#include "ui/card/CountdownWindowController.h"
+#include "ui/controls/QuickSetup.h"
+#include "ui/tray/TrayController.h"
 
 AppDelegate::AppDelegate(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {}
 
 AppDelegate::~AppDelegate() {
     // The tray and the card go before the timer they show.
-    statusBar_.reset();
+    tray_.reset();
     countdownWindow_.reset();
     timerManager_.reset();
 }
@@ -36,23 +37,20 @@ void AppDelegate::startMainApp() {
     timerManager_ =
         std::make_unique<TimerManager>(services_.clock, services_.preferences, services_.reminders,
                                        services_.sync, services_.makeTimerSources());
-    if (services_.withStatusBar) {
-        countdownWindow_ = std::make_unique<CountdownWindowController>(*timerManager_);
-        statusBar_ = std::make_unique<StatusBarController>(*timerManager_, services_.syncStatus);
-        if (services_.autostart) {
-            services_.autostart->applyFirstStart();
-            statusBar_->setAutostart(services_.autostart);
-        }
-        statusBar_->setup();
-        // Starting touched pages of the windows' libraries and fonts that
-        // an idle tray icon does not need.
-        QuickSetup::releaseSoon();
+    countdownWindow_ = std::make_unique<CountdownWindowController>(*timerManager_);
+    tray_ = std::make_unique<TrayController>(*timerManager_, services_.sync);
+    if (services_.autostart) {
+        services_.autostart->applyFirstStart();
+        tray_->setAutostart(services_.autostart);
     }
+    tray_->setup();
+    // Starting up leaves freed heap that an idle tray icon does not need.
+    QuickSetup::releaseSoon();
 }
 
 void AppDelegate::showPanel() {
-    if (statusBar_) {
-        statusBar_->showPanelWindow();
+    if (tray_) {
+        tray_->showPanelWindow();
     }
 }
 
@@ -69,6 +67,6 @@ void AppDelegate::applicationWillTerminate() {
     }
     terminated_ = true;
     if (timerManager_) {
-        timerManager_->pushMacOfflineSync();
+        timerManager_->reportOfflineAndWait();
     }
 }

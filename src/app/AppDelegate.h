@@ -10,14 +10,14 @@ class LoginAutostart;
 class CountdownWindowController;
 class Preferences;
 class ReminderDelivery;
-class StatusBarController;
-class SyncReporter;
+class TrayController;
 class SyncService;
 class TimerManager;
 class TimerSources;
 class UnixSignals;
 
-// Creates the long-lived objects at launch and runs the last report at quit.
+// At launch builds the timer, the tray and the card over the services main
+// made; at quit runs the last report.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -25,12 +25,10 @@ public:
         Clock& clock;
         Preferences& preferences;
         ReminderDelivery& reminders;
-        SyncReporter& sync;
+        SyncService& sync;
         std::function<std::unique_ptr<TimerSources>()> makeTimerSources;
-        // The tray icon and panel; tests of the shell leave them out.
-        bool withStatusBar = false;
-        SyncService* syncStatus = nullptr;
-        // Starting at login: turned on at the very first start, then a menu item.
+        // Starting at login: turned on at the very first start, then a menu
+        // item. Left out, neither happens.
         LoginAutostart* autostart = nullptr;
     };
 
@@ -44,7 +42,7 @@ public:
 
     void startMainApp();
     TimerManager* timerManager() const { return timerManager_.get(); }
-    StatusBarController* statusBar() const { return statusBar_.get(); }
+    TrayController* tray() const { return tray_.get(); }
     CountdownWindowController* countdownWindow() const { return countdownWindow_.get(); }
     // Another start of the program asked this one to show itself.
     void showPanel();
@@ -55,7 +53,7 @@ private:
     Services services_;
     std::unique_ptr<TimerManager> timerManager_;
     std::unique_ptr<CountdownWindowController> countdownWindow_;
-    std::unique_ptr<StatusBarController> statusBar_;
+    std::unique_ptr<TrayController> tray_;
     UnixSignals* signals_ = nullptr;
     bool terminated_ = false;
 };

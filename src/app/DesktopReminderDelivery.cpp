@@ -1,16 +1,16 @@
 #include "app/DesktopReminderDelivery.h"
 
 #include "reminder/NotificationManager.h"
-#include "ui/ReminderWindowController.h"
+#include "ui/popup/ReminderWindowController.h"
 
 QStringList DesktopReminderDelivery::messages() const {
-    return NotificationManager::shared().messages();
+    return notifications_.messages();
 }
 
 void DesktopReminderDelivery::showReminderPopup(const QString& message) {
-    ReminderWindowController::show(message);
+    popup_.show(message);
 }
 
 void DesktopReminderDelivery::sendReminder() {
-    NotificationManager::shared().sendReminder();
+    notifications_.sendReminder();
 }

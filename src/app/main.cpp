@@ -15,27 +15,17 @@
 #include "sync/PairingStore.h"
 #include "sync/SyncService.h"
 #include "timer/TimerSources.h"
-#include "ui/AppIcon.h"
-#include "ui/QuickSetup.h"
-#include "ui/QuitShortcut.h"
-#include "ui/ReminderAlertDialog.h"
+#include "ui/controls/AppIcon.h"
+#include "ui/controls/QuickSetup.h"
+#include "ui/controls/QuitShortcut.h"
+#include "ui/popup/ReminderAlertDialog.h"
+#include "ui/popup/ReminderWindowController.h"
 
 int main(int argc, char* argv[]) {
     if (argc > 1) {
         return CommandLine::answer(argc, argv);
     }
     QuickSetup::useSoftwareRendering();
-    // Qt's shared-memory image path on X11 makes a server round trip after
-    // each paint, waking two threads; the floating card repaints its digits
-    // every second, and the plain socket path costs one write instead.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
-        qputenv("QT_XCB_NO_MITSHM", "1");
-    }
-    // A window that needs drawing is drawn in the same wake-up, not 5 ms
-    // later in a second one: the panel's breathing steps ten times a second.
-    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) {
-        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
-    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vorbel"));
     QApplication::setApplicationDisplayName(QStringLiteral("沃贝"));
@@ -61,11 +51,13 @@ int main(int argc, char* argv[]) {
             QStringLiteral("/vorbel/device-token"));
     NetworkWorker network;
     SyncService sync(preferences, secrets, network, clock);
-    ReminderAlertDialog alertDialog;
-    NotificationManager::shared().setPresenter(&alertDialog);
+    NotificationManager notifications(QDBusConnection::sessionBus());
+    ReminderWindowController popup;
+    ReminderAlertDialog alertDialog(popup);
+    notifications.setPresenter(&alertDialog);
     // Installed, the icon is found by its name; a build run from its tree
     // sends the picture itself.
-    NotificationManager::shared().setImageSource([] {
+    notifications.setImageSource([] {
         if (QIcon::hasThemeIcon(QStringLiteral("vorbel"))) {
             return NotificationImage{};
         }
@@ -75,11 +67,10 @@ int main(int argc, char* argv[]) {
                                  QByteArray(reinterpret_cast<const char*>(image.constBits()),
                                             image.width() * image.height() * 4)};
     });
-    DesktopReminderDelivery reminders;
+    DesktopReminderDelivery reminders(notifications, popup);
     LoginAutostart autostart(preferences);
     AppDelegate delegate({clock, preferences, reminders, sync,
-                          [] { return std::make_unique<LoopTimerSources>(); }, true, &sync,
-                          &autostart});
+                          [] { return std::make_unique<LoopTimerSources>(); }, &autostart});
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
                      &AppDelegate::showPanel);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
@@ -92,6 +83,6 @@ int main(int argc, char* argv[]) {
     QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching,
                               Qt::QueuedConnection);
     const int status = app.exec();
-    NotificationManager::shared().setPresenter(nullptr);
+    notifications.setPresenter(nullptr);
     return status;
 }

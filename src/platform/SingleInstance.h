@@ -5,14 +5,17 @@
 
 class QLocalServer;
 
-// One running copy per user session. The first start listens on a local
-// socket; a later start tells it to show itself and then exits, so there is
-// never a second countdown.
+// One running copy per user session. The first start holds a lock on a file
+// beside the socket for as long as it runs and listens on the socket; a later
+// start finds the lock taken, tells the running copy to show itself and
+// exits, so there is never a second countdown, however many start at once.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // `socketPath` defaults to a per-user socket in $XDG_RUNTIME_DIR.
+    // `socketPath` defaults to a per-user socket in $XDG_RUNTIME_DIR; the
+    // lock is `socketPath` + ".lock".
     explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
+    ~SingleInstance() override;
 
     static QString defaultSocketPath();
 
@@ -25,6 +28,10 @@ signals:
     void activationRequested();
 
 private:
+    bool askRunningToShow() const;
+    void listen();
+
     QString socketPath_;
+    int lockFd_ = -1;
     QLocalServer* server_ = nullptr;
 };

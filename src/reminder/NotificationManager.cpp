@@ -7,9 +7,9 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include "platform/Console.h"
+#include "platform/MainThread.h"
 #include "reminder/ReminderTexts.h"
 
 namespace {
@@ -18,18 +18,6 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kDbusService = QStringLiteral("org.freedesktop.DBus");
 const QString kDbusPath = QStringLiteral("/org/freedesktop/DBus");
 }  // namespace
-
-NotificationManager& NotificationManager::shared() {
-    static NotificationManager* instance = [] {
-        auto* manager = new NotificationManager(QDBusConnection::sessionBus());
-        // Whoever asks first, it lives on the main thread with the UI.
-        if (QCoreApplication::instance()) {
-            manager->moveToThread(QCoreApplication::instance()->thread());
-        }
-        return manager;
-    }();
-    return *instance;
-}
 
 NotificationManager::NotificationManager(const QDBusConnection& bus, QObject* parent)
     : QObject(parent), bus_(bus) {}
@@ -46,13 +34,10 @@ const QStringList& NotificationManager::alertSymbols() {
 }
 
 void NotificationManager::sendReminder() {
-    const QString text = ReminderTexts::pick(messages());
-    if (QThread::currentThread() == thread()) {
-        deliver(text);
-    } else {
-        QMetaObject::invokeMethod(
-            this, [this, text] { deliver(text); }, Qt::QueuedConnection);
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
     }
+    deliver(ReminderTexts::pick(messages()));
 }
 
 // "Allowed to notify" here means a notification server owns the service name
@@ -154,6 +139,9 @@ void NotificationManager::fallBack(const QString& text) {
 }
 
 void NotificationManager::showInAppAlert(const std::optional<QString>& message) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     ReminderAlert alert;
     alert.heading = QStringLiteral("🧘 起来动一动");
     alert.text = message ? *message : ReminderTexts::pick(messages());

@@ -39,18 +39,16 @@ public:
 // Sends the "get up" desktop notification through the freedesktop
 // notification service on the session bus, and falls back to a modal alert
 // when no notification server is there or the server refuses the request.
-// Nothing here blocks: every bus call is asynchronous.
+// Nothing here blocks: every bus call is asynchronous. Made once, by main, on
+// the session bus; it and its callers live on the main thread.
 class NotificationManager : public QObject {
     Q_OBJECT
 public:
-    // The process-wide instance on the session bus, made on first use.
-    static NotificationManager& shared();
-
     explicit NotificationManager(const QDBusConnection& bus, QObject* parent = nullptr);
 
     // The reminder texts every reminder draws from.
     const QStringList& messages() const;
-    // Returns at once; the notification (or the alert) follows. Any thread.
+    // Returns at once; the notification (or the alert) follows.
     void sendReminder();
     // Main thread. Without a text it picks one itself.
     void showInAppAlert(const std::optional<QString>& message = std::nullopt);

@@ -56,6 +56,9 @@ public:
     // by SSL_CERT_FILE when set.
     static QList<QSslCertificate> trustedCertificates();
 
+    // Requests posted whose answer has not reached its callback yet.
+    int inFlight() const { return int(pending_.size()); }
+
     // Answers larger than this are cut off and count as a transport error.
     static constexpr qint64 kMaxAnswerBytes = 4 * 1024 * 1024;
 

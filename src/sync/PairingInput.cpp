@@ -117,9 +117,13 @@ bool canAttemptPair(const QString& input) {
     return parsePairingString(input).has_value();
 }
 
+QString deviceLabel(const QString& computerName) {
+    return QStringLiteral("Mac · ") +
+           (computerName.isEmpty() ? QStringLiteral("Mac") : computerName);
+}
+
 QString hostName() {
-    const QString name = HostInfo::localizedName();
-    return QStringLiteral("Mac · ") + (name.isEmpty() ? QStringLiteral("Mac") : name);
+    return deviceLabel(HostInfo::localizedName());
 }
 
 }  // namespace PairingInput

@@ -24,6 +24,8 @@ bool canAttemptPair(const QString& input);
 QString normalizeHttpHost(const QString& text);
 // The device name the companion shows: "Mac · " + the computer's name.
 QString hostName();
+// That label for a computer of this name (empty: not known).
+QString deviceLabel(const QString& computerName);
 // The host a bare code is claimed at.
 QString defaultPairingHost();
 

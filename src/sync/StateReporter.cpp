@@ -16,7 +16,7 @@ bool isSuccess(const HttpResult& result) {
 StateReporter::StateReporter(PairingStore& pairing, CompanionClient& client, QObject* parent)
     : QObject(parent), pairing_(pairing), client_(client) {}
 
-QJsonObject StateReporter::makeStateBody(const MacTimerState& state) {
+QJsonObject StateReporter::makeStateBody(const TimerSnapshot& state) {
     return QJsonObject{
         {QStringLiteral("isRunning"), state.isRunning},
         {QStringLiteral("isRestPhase"), state.isRestPhase},
@@ -32,7 +32,7 @@ QJsonObject StateReporter::makeStateBody(const MacTimerState& state) {
     };
 }
 
-void StateReporter::reportMacState(const MacTimerState& state, bool force) {
+void StateReporter::reportState(const TimerSnapshot& state, bool force) {
     if (!pairing_.hasCredentials()) {
         return;
     }
@@ -41,21 +41,26 @@ void StateReporter::reportMacState(const MacTimerState& state, bool force) {
         return;
     }
     if (stateInFlight_) {
-        pendingMacState_ = state;
-        pendingMacStateForce_ = pendingMacStateForce_ || force;
+        pendingState_ = state;
+        pendingForce_ = pendingForce_ || force;
         return;
     }
     send(state, signature);
 }
 
-void StateReporter::send(const MacTimerState& state, const QString& signature) {
+CompanionClient::Call StateReporter::stateCall(const TimerSnapshot& state, int timeoutMs) const {
     CompanionClient::Call call;
     call.host = *pairing_.host();
     call.path = QStringLiteral("/reportMacState");
     call.token = pairing_.token();
     call.body = QJsonDocument(makeStateBody(state)).toJson(QJsonDocument::Compact);
-    call.timeoutMs = kStateTimeoutMs;
-    stateInFlight_ = client_.post(call, this, [this, signature](const HttpResult& result) {
+    call.timeoutMs = timeoutMs;
+    return call;
+}
+
+void StateReporter::send(const TimerSnapshot& state, const QString& signature) {
+    stateInFlight_ = client_.post(stateCall(state, kStateTimeoutMs), this,
+                                  [this, signature](const HttpResult& result) {
         handleAnswer(signature, result);
     });
 }
@@ -65,28 +70,23 @@ void StateReporter::handleAnswer(const QString& signature, const HttpResult& res
     if (isSuccess(result)) {
         lastStateSignature_ = signature;
     }
-    const std::optional<MacTimerState> pending = std::exchange(pendingMacState_, std::nullopt);
-    const bool pendingForce = std::exchange(pendingMacStateForce_, false);
+    const std::optional<TimerSnapshot> pending = std::exchange(pendingState_, std::nullopt);
+    const bool pendingForce = std::exchange(pendingForce_, false);
     if (!result.transportError && result.status == 401) {
         emit unauthorized();
         return;
     }
     if (pending) {
-        reportMacState(*pending, pendingForce);
+        reportState(*pending, pendingForce);
     }
 }
 
-bool StateReporter::reportMacStateSync(const MacTimerState& state, double timeoutSeconds) {
+bool StateReporter::reportStateAndWait(const TimerSnapshot& state, double timeoutSeconds) {
     if (!pairing_.hasCredentials()) {
         return false;
     }
-    CompanionClient::Call call;
-    call.host = *pairing_.host();
-    call.path = QStringLiteral("/reportMacState");
-    call.token = pairing_.token();
-    call.body = QJsonDocument(makeStateBody(state)).toJson(QJsonDocument::Compact);
-    call.timeoutMs = int(timeoutSeconds * 1000);
-    const auto result = client_.postAndWait(call, call.timeoutMs);
+    const int timeoutMs = int(timeoutSeconds * 1000);
+    const auto result = client_.postAndWait(stateCall(state, timeoutMs), timeoutMs);
     if (!result || result->transportError) {
         return false;
     }
@@ -99,6 +99,6 @@ bool StateReporter::reportMacStateSync(const MacTimerState& state, double timeou
 
 void StateReporter::reset() {
     lastStateSignature_.reset();
-    pendingMacState_.reset();
-    pendingMacStateForce_ = false;
+    pendingState_.reset();
+    pendingForce_ = false;
 }

@@ -6,10 +6,10 @@
 #include <QObject>
 #include <QString>
 
-#include "timer/MacTimerState.h"
+#include "timer/TimerSnapshot.h"
 
-struct HttpResult;
-class CompanionClient;
+#include "sync/CompanionClient.h"
+
 class PairingStore;
 
 // Tells the companion the timer's state at "/reportMacState": one request in
@@ -21,26 +21,27 @@ class StateReporter : public QObject {
 public:
     StateReporter(PairingStore& pairing, CompanionClient& client, QObject* parent = nullptr);
 
-    void reportMacState(const MacTimerState& state, bool force);
+    void reportState(const TimerSnapshot& state, bool force);
     // Waits at most `timeoutSeconds`; true only for a 2xx answer.
-    bool reportMacStateSync(const MacTimerState& state, double timeoutSeconds);
+    bool reportStateAndWait(const TimerSnapshot& state, double timeoutSeconds);
     // Forgets what was delivered and what waits (the pairing is gone).
     void reset();
 
-    static QJsonObject makeStateBody(const MacTimerState& state);
+    static QJsonObject makeStateBody(const TimerSnapshot& state);
 
 signals:
     // The companion answered 401.
     void unauthorized();
 
 private:
-    void send(const MacTimerState& state, const QString& signature);
+    CompanionClient::Call stateCall(const TimerSnapshot& state, int timeoutMs) const;
+    void send(const TimerSnapshot& state, const QString& signature);
     void handleAnswer(const QString& signature, const HttpResult& result);
 
     PairingStore& pairing_;
     CompanionClient& client_;
     std::optional<QString> lastStateSignature_;
     bool stateInFlight_ = false;
-    std::optional<MacTimerState> pendingMacState_;
-    bool pendingMacStateForce_ = false;
+    std::optional<TimerSnapshot> pendingState_;
+    bool pendingForce_ = false;
 };

@@ -3,8 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QThread>
 
+#include "platform/MainThread.h"
 #include "platform/Clock.h"
 #include "sync/ClaimAnswer.h"
 #include "sync/NetworkWorker.h"
@@ -58,12 +58,6 @@ SyncService::SyncService(Preferences& preferences, SecretStore& secrets, Network
 
 SyncService::~SyncService() = default;
 
-void SyncService::assertMainThread() const {
-    // Nothing here is locked: every caller is on the thread the service
-    // lives on (the timer sources only hop there).
-    Q_ASSERT(QThread::currentThread() == thread());
-}
-
 void SyncService::onTokenLoaded() {
     emit tokenLoadingChanged();
     if (pairing_.hasCredentials() && !isPaired_) {
@@ -95,7 +89,9 @@ void SyncService::pair(const QString& pairingString,
 
 void SyncService::pair(const QString& pairingString, const QString& deviceName,
                        std::function<void(const PairingOutcome&)> completion) {
-    assertMainThread();
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     const auto parsed = PairingInput::parsePairingString(pairingString);
     if (!parsed) {
         completion(SyncError::badPairingString());
@@ -161,7 +157,9 @@ void SyncService::reportPeriod(const QDateTime& start, const QDateTime& end,
 }
 
 void SyncService::report(const SedentaryEvent& event) {
-    assertMainThread();
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     if (!isPaired_) {
         return;
     }
@@ -172,7 +170,9 @@ void SyncService::report(const SedentaryEvent& event) {
 }
 
 void SyncService::flush() {
-    assertMainThread();
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     if (isPaired_) {
         uploader_.flush();
     }
@@ -180,22 +180,28 @@ void SyncService::flush() {
 
 // ---- Timer state ----
 
-void SyncService::reportMacState(const MacTimerState& state, bool force) {
-    assertMainThread();
+void SyncService::reportState(const TimerSnapshot& state, bool force) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     if (isPaired_) {
-        stateReporter_.reportMacState(state, force);
+        stateReporter_.reportState(state, force);
     }
 }
 
-bool SyncService::reportMacStateSync(const MacTimerState& state, double timeoutSeconds) {
-    assertMainThread();
-    return isPaired_ && stateReporter_.reportMacStateSync(state, timeoutSeconds);
+bool SyncService::reportStateAndWait(const TimerSnapshot& state, double timeoutSeconds) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return false;
+    }
+    return isPaired_ && stateReporter_.reportStateAndWait(state, timeoutSeconds);
 }
 
 // ---- Unpairing ----
 
 SyncService::UnpairResult SyncService::unpair() {
-    assertMainThread();
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return UnpairResult::failure(QString());
+    }
     const auto host = pairing_.host();
     const auto token = pairing_.token();
     if (host && token && !revokeTokenOnServer(*host, *token)) {
@@ -207,7 +213,9 @@ SyncService::UnpairResult SyncService::unpair() {
 
 void SyncService::unpairAsync(QObject* context,
                               std::function<void(const UnpairResult&)> done) {
-    assertMainThread();
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     const auto host = pairing_.host();
     const auto token = pairing_.token();
     const QPointer<QObject> guard(context);
@@ -256,7 +264,9 @@ bool SyncService::revokeTokenOnServer(const QString& host, const QString& token)
 }
 
 void SyncService::applyLocalUnpairDroppingNetworkCredentials(const QString& lastError) {
-    assertMainThread();
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     if (!isPaired_) {
         return;  // a second 401 or a late answer after unpairing
     }

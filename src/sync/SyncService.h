@@ -94,8 +94,8 @@ public:
     // Starts one upload now if possible.
     Q_INVOKABLE void flush();
 
-    void reportMacState(const MacTimerState& state, bool force) override;
-    bool reportMacStateSync(const MacTimerState& state, double timeoutSeconds) override;
+    void reportState(const TimerSnapshot& state, bool force) override;
+    bool reportStateAndWait(const TimerSnapshot& state, double timeoutSeconds) override;
     QString hostName() const override;
     void observePairing(QObject* context, std::function<void(bool)> onChange) override;
 
@@ -128,7 +128,6 @@ private:
     static bool revocationAccepted(const std::optional<HttpResult>& result);
     void reportPeriod(const QDateTime& start, const QDateTime& end, qint64 minimumSeconds,
                       const QString& type);
-    void assertMainThread() const;
 
     void setIsPaired(bool paired);
     void setDeviceLabel(const QString& label);

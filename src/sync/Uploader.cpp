@@ -81,17 +81,19 @@ FlushOutcome Uploader::classifyUploadAnswer(int status, const QByteArray& body,
         return outcome;
     }
     const QJsonObject object = document.object();
-    const QJsonValue results = object.value(QStringLiteral("results"));
+    const QJsonValue resultsValue = object.value(QStringLiteral("results"));
+    // One array, held here: begin() and end() must come from the same one.
+    const QJsonArray results = resultsValue.toArray();
     const bool resultsAreObjects =
-        results.isArray() && std::all_of(results.toArray().begin(), results.toArray().end(),
-                                         [](const QJsonValue& v) { return v.isObject(); });
+        resultsValue.isArray() && std::all_of(results.begin(), results.end(),
+                                              [](const QJsonValue& v) { return v.isObject(); });
     if (resultsAreObjects) {
         static const QStringList permanent{QStringLiteral("BAD_RANGE"), QStringLiteral("BAD_TYPE"),
                                            QStringLiteral("BAD_DURATION")};
         // An answer may only settle events of the batch it answers.
         const QSet<QString> sent(batchIds.begin(), batchIds.end());
         bool firstFailure = true;
-        for (const QJsonValue& value : results.toArray()) {
+        for (const QJsonValue& value : results) {
             const QJsonObject item = value.toObject();
             const QString clientId = stringMember(item, "clientId").value_or(QString());
             if (clientId.isEmpty()) {

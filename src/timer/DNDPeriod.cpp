@@ -1,5 +1,7 @@
 #include "timer/DNDPeriod.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -8,12 +10,6 @@
 #include "platform/JsonValues.h"
 
 namespace {
-
-// Minutes since midnight, computed wide enough that stored nonsense such as
-// an hour of 2^62 compares sanely instead of overflowing.
-__int128 minuteOfDay(qint64 hour, qint64 minute) {
-    return __int128(hour) * 60 + minute;
-}
 
 std::optional<QUuid> uuidField(const QJsonValue& value) {
     static const QRegularExpression canonical(QStringLiteral(
@@ -40,6 +36,18 @@ DNDPeriod::DNDPeriod(qint64 startHour, qint64 startMinute, qint64 endHour, qint6
       endMinute(endMinute),
       isEnabled(isEnabled),
       weekdayMask(weekdayMask == 0 ? maskAllDays : weekdayMask) {}
+
+__int128 DNDPeriod::minuteOfDay(qint64 hour, qint64 minute) {
+    return __int128(hour) * 60 + minute;
+}
+
+QList<DNDPeriod> DNDPeriod::sortedByStart(QList<DNDPeriod> periods) {
+    // Stable, so periods with the same start keep the order they were added in.
+    std::stable_sort(periods.begin(), periods.end(), [](const DNDPeriod& a, const DNDPeriod& b) {
+        return minuteOfDay(a.startHour, a.startMinute) < minuteOfDay(b.startHour, b.startMinute);
+    });
+    return periods;
+}
 
 bool DNDPeriod::weekdayApplies(int weekday) const {
     if (weekday < 1 || weekday > 7) {
@@ -71,15 +79,15 @@ QString DNDPeriod::displayText() const {
 
 QString DNDPeriod::weekdaySummary() const {
     switch (weekdayMask) {
-        case 0x7F:
+        case maskAllDays:
             return QStringLiteral("每天");
-        case 0x3E:
+        case maskWeekdays:
             return QStringLiteral("工作日（周一至周五）");
-        case 0x41:
+        case maskWeekend:
             return QStringLiteral("周末（周六、周日）");
-        case 0x01:
+        case maskSunday:
             return QStringLiteral("仅周日（单休常见）");
-        case 0x40:
+        case maskSaturday:
             return QStringLiteral("仅周六");
         default:
             break;

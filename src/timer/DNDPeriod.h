@@ -29,12 +29,20 @@ public:
     static constexpr quint8 maskAllDays = 0x7F;
     static constexpr quint8 maskWeekdays = 0x3E;
     static constexpr quint8 maskWeekend = 0x41;
+    static constexpr quint8 maskSunday = 0x01;
+    static constexpr quint8 maskSaturday = 0x40;
 
     DNDPeriod() = default;
     // A mask of 0 (no day at all) is taken as every day.
     DNDPeriod(qint64 startHour, qint64 startMinute, qint64 endHour, qint64 endMinute,
               bool isEnabled = true, quint8 weekdayMask = maskAllDays,
               QUuid id = QUuid::createUuid());
+
+    // Minutes since midnight, computed wide enough that stored nonsense such
+    // as an hour of 2^62 compares sanely instead of overflowing.
+    static __int128 minuteOfDay(qint64 hour, qint64 minute);
+    // By start time of day; periods with the same start keep their order.
+    static QList<DNDPeriod> sortedByStart(QList<DNDPeriod> periods);
 
     // Weekday 1 = Sunday ... 7 = Saturday; anything else applies never.
     bool weekdayApplies(int weekday) const;

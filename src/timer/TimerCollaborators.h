@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "timer/MacTimerState.h"
+#include "timer/TimerSnapshot.h"
 
 // What the timer engine asks of reminder delivery: the texts to draw from, the
 // reminder popup, and the desktop notification.
@@ -20,14 +20,14 @@ public:
 };
 
 // What the timer engine tells the companion sync. Every call returns at once
-// except reportMacStateSync, which waits at most the given time.
+// except reportStateAndWait, which waits at most the given time.
 class SyncReporter {
 public:
     virtual ~SyncReporter() = default;
     virtual void reportSedentary(const QDateTime& start, const QDateTime& end) = 0;
     virtual void reportManual(const QDateTime& start, const QDateTime& end) = 0;
-    virtual void reportMacState(const MacTimerState& state, bool force) = 0;
-    virtual bool reportMacStateSync(const MacTimerState& state, double timeoutSeconds) = 0;
+    virtual void reportState(const TimerSnapshot& state, bool force) = 0;
+    virtual bool reportStateAndWait(const TimerSnapshot& state, double timeoutSeconds) = 0;
     // The device name the companion shows for this computer.
     virtual QString hostName() const = 0;
     // Calls `onChange` with the current pairing state at once and again on

@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "platform/MainThread.h"
 #include "platform/Preferences.h"
 #include "reminder/ReminderTexts.h"
 #include "timer/FormatTime.h"
@@ -36,9 +37,13 @@ TimerManager::TimerManager(Clock& clock, Preferences& preferences, ReminderDeliv
                          &TimerManager::restMinutesChanged}) {
         connect(this, changed, this, &TimerManager::currentPhaseTotalSecondsChanged);
     }
-    connect(sources_.get(), &TimerSources::tick, this, &TimerManager::onTickSource);
+    connect(sources_.get(), &TimerSources::tick, this, [this] {
+        if (isRunning_) {
+            tick();
+        }
+    });
     connect(sources_.get(), &TimerSources::dndCheckDue, this, &TimerManager::evaluateDND);
-    connect(sources_.get(), &TimerSources::heartbeatDue, this, [this] { pushMacState(true); });
+    connect(sources_.get(), &TimerSources::heartbeatDue, this, [this] { reportState(true); });
 
     loadPreferences();
     setRemainingSeconds(minutesToSeconds(intervalMinutes_));
@@ -61,14 +66,13 @@ void TimerManager::observePairing() {
         }
         lastPairedSeen_ = paired;
         if (paired) {
-            pushMacState(true);
+            reportState(true);
         }
     });
 }
 
 TimerManager::~TimerManager() {
     stopTimer();
-    // The sources' destructor stops the other two and joins their thread.
     sources_.reset();
 }
 
@@ -81,6 +85,9 @@ QString TimerManager::remainingText() const {
 }
 
 void TimerManager::setRemainingSeconds(qint64 seconds) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     if (remainingSeconds_ == seconds) {
         return;
     }
@@ -89,6 +96,9 @@ void TimerManager::setRemainingSeconds(qint64 seconds) {
 }
 
 void TimerManager::setIsRestPhase(bool rest) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     if (isRestPhase_ == rest) {
         return;
     }
@@ -105,6 +115,9 @@ void TimerManager::setIsRunning(bool running) {
 }
 
 void TimerManager::setIntervalMinutes(qint64 minutes) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     const bool changed = intervalMinutes_ != minutes;
     intervalMinutes_ = minutes;
     if (changed) {
@@ -117,6 +130,9 @@ void TimerManager::setIntervalMinutes(qint64 minutes) {
 }
 
 void TimerManager::setRestMinutes(qint64 minutes) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     // Out-of-range assignments land on the nearest bound, as if the caller had
     // asked for it.
     const qint64 clamped = std::clamp(minutes, kMinRestMinutes, kMaxRestMinutes);
@@ -132,6 +148,9 @@ void TimerManager::setRestMinutes(qint64 minutes) {
 }
 
 void TimerManager::setShowFloatingWindow(bool show) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     const bool changed = showFloatingWindow_ != show;
     showFloatingWindow_ = show;
     if (changed) {
@@ -149,6 +168,9 @@ void TimerManager::setIsDNDActive(bool active) {
 }
 
 void TimerManager::setDndPeriods(const QList<DNDPeriod>& periods) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     const bool changed = dndPeriods_ != periods;
     dndPeriods_ = periods;
     if (changed) {
@@ -170,6 +192,9 @@ void TimerManager::loadPreferences() {
 }
 
 void TimerManager::startTimer() {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     followClockJump();
     stopTimer();
     const qint64 total = currentPhaseTotalSeconds();
@@ -182,35 +207,31 @@ void TimerManager::startTimer() {
         const qint64 elapsed = std::max(total - remainingSeconds_, qint64{0});
         sedentaryStartedAt_ = clock_.now().addSecs(-elapsed);
     }
-    sources_->startTick(++tickGeneration_);
+    sources_->startTick();
     setIsRunning(true);
-    pushMacState(true);
+    reportState(true);
 }
 
 void TimerManager::stopTimer() {
-    if (isRunning_) {
-        sources_->stopTick();
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
     }
-    ++tickGeneration_;
+    sources_->stopTick();
     setIsRunning(false);
 }
 
 void TimerManager::toggle() {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     if (!isRunning_) {
         startTimer();
         pausedByDND_ = false;
     } else {
         stopTimer();
         pausedByDND_ = false;
-        pushMacState(true);
+        reportState(true);
     }
-}
-
-void TimerManager::onTickSource(quint64 generation) {
-    if (generation != tickGeneration_ || !isRunning_) {
-        return;
-    }
-    tick();
 }
 
 void TimerManager::followClockJump() {
@@ -233,6 +254,9 @@ void TimerManager::followClockJump() {
 }
 
 void TimerManager::tick() {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     followClockJump();
     if (remainingSeconds_ >= 1) {
         setRemainingSeconds(remainingSeconds_ - 1);
@@ -247,13 +271,14 @@ void TimerManager::handlePhaseCompleted() {
         sedentaryStartedAt_ = clock_.now();
         currentPhaseStartedAt_ = clock_.now();
         setRemainingSeconds(minutesToSeconds(std::max(intervalMinutes_, qint64{1})));
-        pushMacState(true);
+        reportState(true);
     } else {
         endSittingPeriod(false);
     }
 }
 
 void TimerManager::sendReminderNow() {
+    // Queued to this object's (the main) thread, from whichever thread asks.
     QMetaObject::invokeMethod(
         this, [this] { endSittingPeriod(true); }, Qt::QueuedConnection);
 }
@@ -275,11 +300,11 @@ void TimerManager::endSittingPeriod(bool manual) {
     setIsRestPhase(true);
     setRemainingSeconds(minutesToSeconds(std::max(restMinutes_, qint64{1})));
     currentPhaseStartedAt_ = now;
-    pushMacState(true);
+    reportState(true);
 }
 
-MacTimerState TimerManager::makeCurrentState() const {
-    MacTimerState state;
+TimerSnapshot TimerManager::currentSnapshot() const {
+    TimerSnapshot state;
     state.isRunning = isRunning_;
     state.isRestPhase = isRestPhase_;
     state.isPaused = !isRunning_ && !pausedByDND_;
@@ -294,29 +319,24 @@ MacTimerState TimerManager::makeCurrentState() const {
     return state;
 }
 
-void TimerManager::pushMacState(bool force) {
+void TimerManager::reportState(bool force) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     followClockJump();
-    sync_.reportMacState(makeCurrentState(), force);
+    sync_.reportState(currentSnapshot(), force);
 }
 
-void TimerManager::pushMacOfflineSync() {
-    MacTimerState state = makeCurrentState();
+void TimerManager::reportOfflineAndWait() {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
+    TimerSnapshot state = currentSnapshot();
     state.isRunning = false;
     state.isPaused = true;
     state.wentOffline = true;
-    sync_.reportMacStateSync(state, kOfflineReportTimeoutSeconds);
+    sync_.reportStateAndWait(state, kOfflineReportTimeoutSeconds);
 }
-
-namespace {
-QList<DNDPeriod> sortedByStart(QList<DNDPeriod> periods) {
-    // Stable, so periods with the same start keep the order they were added in.
-    std::stable_sort(periods.begin(), periods.end(), [](const DNDPeriod& a, const DNDPeriod& b) {
-        return __int128(a.startHour) * 60 + a.startMinute <
-               __int128(b.startHour) * 60 + b.startMinute;
-    });
-    return periods;
-}
-}  // namespace
 
 void TimerManager::saveDNDPeriods() {
     preferences_.setData(PrefKeys::dndPeriods, DNDPeriod::encodeList(dndPeriods_));
@@ -335,17 +355,23 @@ void TimerManager::loadDNDPeriods() {
                         .arg(QString::fromLatin1(PrefKeys::dndPeriods)));
         return;
     }
-    setDndPeriods(sortedByStart(*periods));
+    setDndPeriods(DNDPeriod::sortedByStart(*periods));
 }
 
 void TimerManager::addDNDPeriod(const DNDPeriod& period) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     QList<DNDPeriod> periods = dndPeriods_;
     periods.append(period);
-    setDndPeriods(sortedByStart(periods));
+    setDndPeriods(DNDPeriod::sortedByStart(periods));
     evaluateDND();
 }
 
 void TimerManager::removeDNDPeriod(const QList<int>& positions) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     const std::set<int> doomed(positions.begin(), positions.end());
     QList<DNDPeriod> kept;
     for (int i = 0; i < dndPeriods_.size(); ++i) {
@@ -358,6 +384,9 @@ void TimerManager::removeDNDPeriod(const QList<int>& positions) {
 }
 
 void TimerManager::toggleDNDPeriod(const QUuid& id) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     const auto found = std::find_if(dndPeriods_.cbegin(), dndPeriods_.cend(),
                                     [&id](const DNDPeriod& p) { return p.id == id; });
     if (found == dndPeriods_.cend()) {
@@ -371,6 +400,9 @@ void TimerManager::toggleDNDPeriod(const QUuid& id) {
 }
 
 void TimerManager::evaluateDND() {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
     const LocalCalendarFields now = clock_.localFields();
     const bool active = std::any_of(
         dndPeriods_.cbegin(), dndPeriods_.cend(),
@@ -384,7 +416,7 @@ void TimerManager::evaluateDND() {
         if (isRunning_) {
             stopTimer();
             pausedByDND_ = true;
-            pushMacState(true);
+            reportState(true);
         }
     } else {
         if (!isDNDActive_) {
@@ -396,7 +428,7 @@ void TimerManager::evaluateDND() {
         if (pausedByDND_) {
             pausedByDND_ = false;
             startTimer();
-            pushMacState(true);
+            reportState(true);
         }
     }
 }

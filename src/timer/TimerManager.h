@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 
-#include "timer/MacTimerState.h"
+#include "timer/TimerSnapshot.h"
 #include "timer/DNDPeriod.h"
 
 class Clock;
@@ -18,9 +18,10 @@ class TimerSources;
 // The work/rest countdown. One instance lives for the whole run; every window
 // reads and edits timer state through it and keeps none of its own.
 //
-// All state lives on the main thread and is never locked: the timer sources
-// fire on their own thread and only hop here. Settings persist through their
-// setters; phase changes and start/stop are reported to the sync side.
+// It lives on the main thread with its timer sources, and so does all of its
+// state, which is never locked; entry points called from another thread are
+// logged and ignored. Settings persist through their setters; phase changes
+// and start/stop are reported to the sync side.
 class TimerManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
@@ -87,17 +88,18 @@ public:
     Q_INVOKABLE void startTimer();
     Q_INVOKABLE void stopTimer();
     Q_INVOKABLE void toggle();
-    // Ends the sitting period now. Callable from any thread; takes effect on
-    // the main thread a moment later.
+    // Ends the sitting period: the popup, the notification and the sitting
+    // period for the companion, then the rest phase. Callable from any
+    // thread; takes effect on the main thread a moment later.
     Q_INVOKABLE void sendReminderNow();
 
     // One countdown beat; the tick source calls it once a second.
     void tick();
 
-    MacTimerState makeCurrentState() const;
-    void pushMacState(bool force = false);
+    TimerSnapshot currentSnapshot() const;
+    void reportState(bool force = false);
     // The last report at quit, marked as gone offline; blocks for at most 3 s.
-    void pushMacOfflineSync();
+    void reportOfflineAndWait();
 
 signals:
     void isRunningChanged();
@@ -111,7 +113,6 @@ signals:
     void isDNDActiveChanged();
 
 private:
-    void onTickSource(quint64 generation);
     void handlePhaseCompleted();
     void endSittingPeriod(bool manual);
     void loadPreferences();
@@ -137,9 +138,6 @@ private:
     QList<DNDPeriod> dndPeriods_;
     bool isDNDActive_ = false;
     bool pausedByDND_ = false;
-    // Bumped whenever the tick is started or stopped; beats stamped with an
-    // older generation were already queued and are dropped.
-    quint64 tickGeneration_ = 0;
     std::optional<bool> lastPairedSeen_;
     std::optional<QDateTime> sedentaryStartedAt_;
     QDateTime currentPhaseStartedAt_;

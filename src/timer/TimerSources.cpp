@@ -21,8 +21,7 @@ LoopTimerSources::LoopTimerSources(int millisecondsPerSecond, QObject* parent)
     });
 }
 
-void LoopTimerSources::startTick(quint64 generation) {
-    tickGeneration_ = generation;
+void LoopTimerSources::startTick() {
     ticksSent_ = 0;
     // Started before the timer, so the timer's deadline is never earlier
     // than this clock's whole second.
@@ -32,18 +31,18 @@ void LoopTimerSources::startTick(quint64 generation) {
 
 void LoopTimerSources::stopTick() {
     tick_.stop();
-    ++tickGeneration_;
 }
 
 void LoopTimerSources::onTickTimer() {
     // A timer that could not fire while the thread was busy fires once
     // afterwards; the seconds it missed are sent now, one beat each. A
     // twentieth of a second early still counts, for timers that round.
-    const qint64 due = (sinceTickStart_.elapsed() + second_ / 20) / second_;
-    const quint64 generation = tickGeneration_;
-    while (ticksSent_ < due && generation == tickGeneration_) {
+    // Counted again before each beat: a beat's receiver may stop the tick,
+    // or restart it (the count then starts over from nought).
+    const auto due = [this] { return (sinceTickStart_.elapsed() + second_ / 20) / second_; };
+    while (tick_.isActive() && ticksSent_ < due()) {
         ++ticksSent_;
-        emit tick(generation);
+        emit tick();
     }
 }
 

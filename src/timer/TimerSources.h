@@ -7,17 +7,15 @@
 
 // The repeating sources that drive the timer engine: the one-second tick, the
 // 30-second do-not-disturb check and the 30-second state heartbeat. They only
-// announce that a beat is due; the engine does the work on its own thread.
-//
-// Each tick carries the generation it was started with, so the engine can drop
-// beats that were already on their way when the tick was stopped or restarted.
+// announce that a beat is due; the engine does the work. Both live on the
+// main thread, so a stopped tick sends no further beat.
 class TimerSources : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
     // First beat one second from now, then every second.
-    virtual void startTick(quint64 generation) = 0;
+    virtual void startTick() = 0;
     virtual void stopTick() = 0;
     // First check at once, then every 30 s.
     virtual void startDndCheck() = 0;
@@ -25,7 +23,7 @@ public:
     virtual void startHeartbeat() = 0;
 
 signals:
-    void tick(quint64 generation);
+    void tick();
     void dndCheckDue();
     void heartbeatDue();
 };
@@ -42,7 +40,7 @@ public:
     // factor (tests check the schedule without waiting through it).
     explicit LoopTimerSources(int millisecondsPerSecond = 1000, QObject* parent = nullptr);
 
-    void startTick(quint64 generation) override;
+    void startTick() override;
     void stopTick() override;
     void startDndCheck() override;
     void startHeartbeat() override;
@@ -51,7 +49,6 @@ private:
     void onTickTimer();
 
     const int second_;
-    quint64 tickGeneration_ = 0;
     qint64 ticksSent_ = 0;
     QElapsedTimer sinceTickStart_;
     QTimer tick_;

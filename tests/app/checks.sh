@@ -16,8 +16,9 @@ summary() {
 # own; sets $program, $work (its console output is $work/log) and a trap that
 # removes both.
 start_program() {
-  export XDG_CONFIG_HOME=$(mktemp -d)
-  work=$(mktemp -d)
+  XDG_CONFIG_HOME=$(mktemp -d) || exit 1
+  export XDG_CONFIG_HOME
+  work=$(mktemp -d) || exit 1
   mkdir -p "$XDG_CONFIG_HOME/vorbel"
   printf '%b' "$2" >"$XDG_CONFIG_HOME/vorbel/vorbel.ini"
   "$1" >"$work/log" 2>&1 &

@@ -27,7 +27,8 @@ check "the package's copyright and changelog" test -s "$share/doc/vorbel/copyrig
 # No display and no session bus: the options must still answer.
 noenv=(env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS)
 version=$("${noenv[@]}" "$dest/usr/bin/vorbel" --version 2>&1)
-check "--version answers without a display ($version)" bash -c "[[ '$version' =~ ^vorbel\ [0-9]+\.[0-9]+\.[0-9]+$ ]]"
+is_version() { [[ $1 =~ ^vorbel\ [0-9]+\.[0-9]+\.[0-9]+$ ]]; }
+check "--version answers without a display ($version)" is_version "$version"
 "${noenv[@]}" "$dest/usr/bin/vorbel" --help >"$dest/help" 2>&1
 check "--help answers and lists --version" grep -q -- '--version' "$dest/help"
 "${noenv[@]}" "$dest/usr/bin/vorbel" --frobnicate >/dev/null 2>"$dest/err"

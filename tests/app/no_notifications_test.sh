@@ -9,7 +9,9 @@ set -u
 vorbel=$1
 . "$(dirname "$0")/checks.sh"
 
-export XDG_CONFIG_HOME=$(mktemp -d)
+XDG_CONFIG_HOME=$(mktemp -d) || exit 1
+
+export XDG_CONFIG_HOME
 mkdir -p "$XDG_CONFIG_HOME/vorbel"
 printf '[General]\nreminderInterval=1\nrestIntervalMinutes=1\nshowFloatingWindow=false\n' \
   >"$XDG_CONFIG_HOME/vorbel/vorbel.ini"
@@ -26,14 +28,17 @@ for _ in $(seq 1 120); do
   sleep 0.5
 done
 check "three reminders went to the alert" test "$(fallbacks)" -ge 3
-sleep 1
 # The popup and the alert are both titled 沃贝; stacked alerts would make more.
-windows=$(xdotool search --onlyvisible --name "^沃贝$" 2>/dev/null | wc -l)
+shown() { xdotool search --onlyvisible --name "^沃贝$" 2>/dev/null | wc -l; }
+for _ in $(seq 1 50); do [ "$(shown)" -ge 2 ] && break; sleep 0.1; done
+windows=$(shown)
 check "one alert and the popup, not one alert per reminder ($windows windows)" test "$windows" -eq 2
 
 width=$(xdotool getdisplaygeometry | awk '{print $1}')
+mine() { xdotool search --onlyvisible --pid "$program" 2>/dev/null | wc -l; }
+before=$(mine)
 xdotool mousemove $((width - 16)) 16 click 3
-sleep 0.5
+for _ in $(seq 1 50); do [ "$(mine)" -gt "$before" ] && break; sleep 0.1; done
 start=$(date +%s%N)
 xdotool key Up Return
 for _ in $(seq 1 70); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done

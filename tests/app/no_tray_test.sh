@@ -9,7 +9,9 @@ set -u
 vorbel=$1
 . "$(dirname "$0")/checks.sh"
 
-export XDG_CONFIG_HOME=$(mktemp -d)
+XDG_CONFIG_HOME=$(mktemp -d) || exit 1
+
+export XDG_CONFIG_HOME
 log=$(mktemp)
 "$vorbel" >"$log" 2>&1 &
 first=$!

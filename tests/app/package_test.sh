@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder with scripts/package (which
-# fails on any lintian error), then looks inside it.
+# fails on any lintian error), then looks inside it. It installs nothing: the
+# README's test command has installed the packaging tools beforehand.
 #   package_test.sh BUILD_DIR
 set -uo pipefail
 build=$1
 . "$(dirname "$0")/checks.sh"
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
-deb=$("$(dirname "$0")/../../scripts/package" "$build" | tail -1)
+deb=$("$(dirname "$0")/../../scripts/package" --no-deps "$build" | tail -1)
 check "scripts/package builds a lintian-clean package" test -f "$deb"
 [ -f "$deb" ] || { summary; exit 1; }
 
@@ -17,6 +18,9 @@ for needed in qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtqml
               fonts-dejavu-core libqt6quick6 libqt6keychain1; do
   check "Depends names $needed" grep -qE "(^|, )$needed( |,|$)" <<<"$depends"
 done
+# The program uses Qt's public interface only, so any Qt 6 release of the
+# same series will do: no tie to one exact release.
+check "Depends names no exact Qt release" bash -c '! grep -q qt6-base-abi <<<"$1"' _ "$depends"
 check "Installed-Size is set" test -n "$(dpkg-deb -f "$deb" Installed-Size)"
 check "Section is utils" test "$(dpkg-deb -f "$deb" Section)" = utils
 

@@ -27,11 +27,14 @@ check "the icon is drawn in the panel (${w:-?}x${h:-?})" test "${w:-0}" -ge 12 -
 cx=$((880 + ${x:-0} + ${w:-0} / 2)) cy=$((${y:-0} + ${h:-0} / 2))
 convert "$work/screen.png" -crop 400x32+880+0 +repage "$work/face1.png"
 cp "$work/screen.png" "$shots/sni-panel.png"
-sleep 2.2
-import -window root "$work/screen2.png" 2>/dev/null
-convert "$work/screen2.png" -crop 400x32+880+0 +repage "$work/face2.png"
-check "the countdown face changes on the host" \
-  bash -c "! compare -metric AE '$work/face1.png' '$work/face2.png' null: 2>/dev/null"
+face_changed() {
+  import -window root "$work/screen2.png" 2>/dev/null
+  convert "$work/screen2.png" -crop 400x32+880+0 +repage "$work/face2.png"
+  ! compare -metric AE "$work/face1.png" "$work/face2.png" null: 2>/dev/null
+}
+# The last minute shows seconds: the face changes within a second or two.
+for _ in $(seq 1 50); do face_changed && break; sleep 0.1; done
+check "the countdown face changes on the host" face_changed
 
 xdotool mousemove "$cx" "$cy" click 1
 for _ in $(seq 1 50); do xdotool search --onlyvisible --name "^沃贝$" >/dev/null && break; sleep 0.1; done
@@ -47,8 +50,10 @@ if [ -n "$panel" ]; then
 fi
 
 # The host's own menu, built from the exported one: the last item is "退出".
+menus() { xdotool search --onlyvisible --pid "$(pgrep -x -n xfce4-panel)" 2>/dev/null | wc -l; }
+before=$(menus)
 xdotool mousemove "$cx" "$cy" click 3
-sleep 1
+for _ in $(seq 1 50); do [ "$(menus)" -gt "$before" ] && break; sleep 0.1; done
 import -window root "$shots/sni-menu.png" 2>/dev/null
 xdotool key Up sleep 0.2 key Return
 check_quits "退出 in the host's menu quits the program"

@@ -78,6 +78,32 @@ class EndToEndTest : public QObject {
         }
     };
 
+    // How many colours the screen shows in `area`.
+    static int coloursAt(const QRect& area) {
+        QProcess shot;
+        shot.start(QStringLiteral("bash"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("import -window root -crop \"$1\" png:- | convert png:- "
+                                   "-format %k info:"),
+                    QStringLiteral("colours"),
+                    QStringLiteral("%1x%2+%3+%4")
+                        .arg(area.width())
+                        .arg(area.height())
+                        .arg(area.x())
+                        .arg(area.y())});
+        shot.waitForFinished(5000);
+        return shot.readAllStandardOutput().trimmed().toInt();
+    }
+    // The program's windows on screen (the card, a menu, ...).
+    static int visibleWindowsOf(qint64 pid) {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"),
+                                                 QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--pid"), QString::number(pid)});
+        search.waitForFinished(5000);
+        return int(search.readAllStandardOutput().count('\n'));
+    }
+
     // Reminder notifications the session's dunst has received so far.
     static int reminderNotifications() {
         QProcess::execute(QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
@@ -167,7 +193,8 @@ private slots:
     void unpairedQuitSendsNothing() {
         Run run;
         run.start(companion.certificatePath(), false);
-        QTest::qWait(1500);
+        // Up and running once it has stored its first settings.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(run.settingsPath()), 10000);
         QVERIFY(run.stop(SIGTERM, 3500));
         QCOMPARE(run.process.exitCode(), 0);
         QCOMPARE(companion.requests().size(), size_t(0));
@@ -298,12 +325,14 @@ private slots:
         const int width =
             QString::fromUtf8(geometry.readAll()).split(QLatin1Char(' ')).first().toInt();
         QVERIFY(width > 0);
-        QTest::qWait(500);  // embedded in the tray (trayer, top right)
-        // Right click on the icon, then the last item of the menu.
+        // Embedded in the tray (trayer, top right): the icon's pixels are there.
+        QTRY_VERIFY_WITH_TIMEOUT(coloursAt(QRect(width - 32, 0, 32, 32)) > 8, 10000);
+        // Right click on the icon, then the last item of the menu once it is up.
+        const int windowsBefore = visibleWindowsOf(run.process.processId());
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("mousemove"), QString::number(width - 16),
                            QStringLiteral("16"), QStringLiteral("click"), QStringLiteral("3")});
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleWindowsOf(run.process.processId()) > windowsBefore, 5000);
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
         QVERIFY2(run.process.waitForFinished(5000), run.process.readAll().constData());

@@ -12,8 +12,8 @@
 #include "platform/Preferences.h"
 #include "reminder/NotificationManager.h"
 #include "timer/TimerManager.h"
-#include "ui/QuickSetup.h"
-#include "ui/ReminderWindowController.h"
+#include "ui/controls/QuickSetup.h"
+#include "ui/popup/ReminderWindowController.h"
 
 // The end of a work phase as the program wires it: the reminder popup comes up
 // and the desktop notification goes to the session's notification server.
@@ -33,9 +33,11 @@ private slots:
         Preferences preferences(dir.filePath(QStringLiteral("vorbel.ini")));
         preferences.setInteger(PrefKeys::reminderInterval, 1);
         RecordingAlertPresenter presenter;
-        NotificationManager::shared().setPresenter(&presenter);
-        QSignalSpy posted(&NotificationManager::shared(), &NotificationManager::notificationPosted);
-        DesktopReminderDelivery reminders;
+        NotificationManager notifications(bus);
+        notifications.setPresenter(&presenter);
+        QSignalSpy posted(&notifications, &NotificationManager::notificationPosted);
+        ReminderWindowController popup;
+        DesktopReminderDelivery reminders(notifications, popup);
         RecordingSync sync;
         auto owned = std::make_unique<ManualTimerSources>();
         ManualTimerSources* sources = owned.get();
@@ -46,15 +48,13 @@ private slots:
             sources->fireTick();
         }
         QVERIFY(manager.isRestPhase());
-        QTRY_VERIFY(ReminderWindowController::shared() != nullptr);
-        QVERIFY(NotificationManager::shared().messages().contains(
-            ReminderWindowController::shared()->message()));
+        QVERIFY(popup.window() != nullptr);
+        QVERIFY(notifications.messages().contains(popup.message()));
         QTRY_COMPARE(posted.size(), 1);
         QVERIFY(presenter.alerts.isEmpty());
         QTRY_COMPARE(presenter.broughtToFront, 1);
 
-        ReminderWindowController::shared()->dismiss();
-        NotificationManager::shared().setPresenter(nullptr);
+        popup.dismiss();
     }
 };
 

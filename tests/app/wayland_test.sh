@@ -28,9 +28,13 @@ check "the item is registered with waybar's watcher ($item)" test -n "$item"
 service=${item%%/*} path=/${item#*/}
 check "no console line about a missing tray" bash -c "! grep -q '未找到系统托盘' '$work/log'"
 
-sleep 1
-grim "$work/screen.png"
-geometry=$(convert "$work/screen.png" -crop 400x30+880+0 +repage -fuzz 12% -trim -format '%w %h' info: 2>/dev/null)
+# The icon is what differs from waybar's plain background in its right end.
+for _ in $(seq 1 50); do
+  grim "$work/screen.png"
+  geometry=$(convert "$work/screen.png" -crop 400x30+880+0 +repage -fuzz 12% -trim -format '%w %h' info: 2>/dev/null)
+  [ "${geometry%% *}" -ge 12 ] 2>/dev/null && [ "${geometry%% *}" -le 40 ] && break
+  sleep 0.1
+done
 check "the icon is drawn in waybar (${geometry:-none})" test "${geometry%% *}" -ge 12 -a "${geometry%% *}" -le 40
 cp "$work/screen.png" "$shots/wayland-desktop.png"
 

@@ -1,4 +1,3 @@
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -11,7 +10,6 @@
 #include "platform/Clock.h"
 #include "platform/HostInfo.h"
 #include "platform/Preferences.h"
-#include "platform/ResidentMemory.h"
 
 class PlatformTest : public QObject {
     Q_OBJECT
@@ -274,76 +272,10 @@ private slots:
         QCOMPARE(HostInfo::prettyHostNameFrom(dir.filePath(QStringLiteral("missing"))), QString());
     }
 
-    // The pages of the named files leave the resident set and are read back
-    // as they were. A mapping holding a page of the program's own (written
-    // before it was made read-only, as the linker does with relocated
-    // tables) is left alone, and so is a writable one.
-    void pagesOfNamedFilesAreDropped() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        constexpr qint64 kSize = 2 * 1024 * 1024;
-        QFile file(dir.filePath(QStringLiteral("vorbel-pages-fixture.bin")));
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.write(QByteArray(kSize, 'v')) == kSize);
-        QVERIFY(file.flush());
-        auto* readOnly = static_cast<const char*>(
-            mmap(nullptr, kSize, PROT_READ, MAP_PRIVATE, file.handle(), 0));
-        QVERIFY(readOnly != MAP_FAILED);
-        auto* relocated = static_cast<char*>(
-            mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE, file.handle(), 0));
-        QVERIFY(relocated != MAP_FAILED);
-        relocated[0] = 'r';
-        QCOMPARE(mprotect(relocated, 4096, PROT_READ), 0);
-        auto* writable = static_cast<char*>(
-            mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE, file.handle(), 0));
-        QVERIFY(writable != MAP_FAILED);
-        writable[0] = 'w';
-        int sum = 0;
-        for (qint64 at = 0; at < kSize; at += 4096) {
-            sum += readOnly[at];
-        }
-        QCOMPARE(sum, 'v' * static_cast<int>(kSize / 4096));
-        QCOMPARE(residentKiB(readOnly), 2048);
-
-        QCOMPARE(ResidentMemory::dropFilePages(
-                     {QStringLiteral("unrelated-"), QStringLiteral("vorbel-pages-")}),
-                 kSize);
-        QCOMPARE(residentKiB(readOnly), 0);
-        QCOMPARE(relocated[0], 'r');
-        QCOMPARE(writable[0], 'w');
-        QCOMPARE(readOnly[0], 'v');
-        QCOMPARE(readOnly[kSize - 1], 'v');
-        QCOMPARE(ResidentMemory::dropFilePages({QStringLiteral("no-such-file")}), 0);
-        munmap(const_cast<char*>(readOnly), kSize);
-        munmap(relocated, 4096);
-        munmap(writable, 4096);
-    }
-
 private:
     static bool writeFile(const QString& path, const QByteArray& bytes) {
         QFile out(path);
         return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
-    }
-
-    // The resident size of the mapping that holds `address`.
-    static int residentKiB(const void* address) {
-        QFile smaps(QStringLiteral("/proc/self/smaps"));
-        if (!smaps.open(QIODevice::ReadOnly)) {
-            return -1;
-        }
-        const auto at = reinterpret_cast<quintptr>(address);
-        static const QRegularExpression mapping(QStringLiteral("^([0-9a-f]+)-([0-9a-f]+) "));
-        bool inside = false;
-        for (const QByteArray& line : smaps.readAll().split('\n')) {
-            const QRegularExpressionMatch range = mapping.match(QString::fromLatin1(line));
-            if (range.hasMatch()) {
-                inside = range.captured(1).toULongLong(nullptr, 16) <= at &&
-                         at < range.captured(2).toULongLong(nullptr, 16);
-            } else if (inside && line.startsWith("Rss:")) {
-                return line.mid(4).simplified().split(' ').value(0).toInt();
-            }
-        }
-        return -1;
     }
 };
 

@@ -62,9 +62,9 @@ private slots:
             QVERIFY(!console.contains("未找到可用的系统密钥环"));
         }
 
+        // Removal answers nobody: it is done once a fresh store finds nothing.
         freshStore(key)->remove();
-        QTest::qWait(500);  // removal is not waited for
-        QCOMPARE(loadSecret(*freshStore(key)), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(loadSecret(*freshStore(key)) == std::nullopt, 5000);
         QVERIFY(!QFile::exists(fallbackPath()));
     }
 

@@ -239,14 +239,22 @@ private slots:
         QVERIFY(ReminderTexts::messages().contains(presenter.alerts[2].text));
     }
 
-    void sendReminderFromAnotherThread() {
+    // Delivery belongs to the main thread: a call from another thread is
+    // said on the console and ignored, on the main thread it goes through.
+    void sendReminderOnlyFromTheMainThread() {
         NotificationManager manager(QDBusConnection(QStringLiteral("unused")));
         RecordingAlertPresenter presenter;
         manager.setPresenter(&presenter);
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(QStringLiteral(
+                                 "NotificationManager::sendReminder.*other than the main thread")));
         QThread* thread = QThread::create([&manager] { manager.sendReminder(); });
         thread->start();
         QVERIFY(thread->wait(5000));
         delete thread;
+        QCoreApplication::processEvents();
+        QCOMPARE(presenter.alerts.size(), 0);
+        manager.sendReminder();
         QTRY_COMPARE(presenter.alerts.size(), 1);
     }
 };

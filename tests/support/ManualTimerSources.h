@@ -7,14 +7,12 @@
 class ManualTimerSources final : public TimerSources {
 public:
     bool tickRunning = false;
-    quint64 generation = 0;
     int tickStarts = 0;
     int dndCheckStarts = 0;
     int heartbeatStarts = 0;
 
-    void startTick(quint64 g) override {
+    void startTick() override {
         tickRunning = true;
-        generation = g;
         ++tickStarts;
     }
     void stopTick() override { tickRunning = false; }
@@ -24,10 +22,8 @@ public:
     // One beat of the running tick, as the real source would deliver it.
     void fireTick() {
         if (tickRunning) {
-            emit tick(generation);
+            emit tick();
         }
     }
     void fireHeartbeat() { emit heartbeatDue(); }
-    // A beat that was already queued before the tick was stopped or restarted.
-    void fireStaleTick(quint64 staleGeneration) { emit tick(staleGeneration); }
 };

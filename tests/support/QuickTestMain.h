@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QtTest>
 
-#include "ui/QuickSetup.h"
+#include "ui/controls/QuickSetup.h"
 
 // A test main for the program's windows: the same software scene graph the
 // program uses, and an application that does not quit when a window closes.

@@ -23,11 +23,11 @@ public:
         QDateTime end;
     };
     struct StateReport {
-        MacTimerState state;
+        TimerSnapshot state;
         bool force = false;
     };
     struct SyncReport {
-        MacTimerState state;
+        TimerSnapshot state;
         double timeout = 0;
     };
 
@@ -42,10 +42,10 @@ public:
     void reportManual(const QDateTime& start, const QDateTime& end) override {
         manual.push_back({start, end});
     }
-    void reportMacState(const MacTimerState& state, bool force) override {
+    void reportState(const TimerSnapshot& state, bool force) override {
         states.push_back({state, force});
     }
-    bool reportMacStateSync(const MacTimerState& state, double timeout) override {
+    bool reportStateAndWait(const TimerSnapshot& state, double timeout) override {
         syncStates.push_back({state, timeout});
         return true;
     }

@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(f.secrets.saves, 1);
         // Still usable: the state report carries it.
         companion.setStandingAnswer(QStringLiteral("/reportMacState"), {200, "{}"});
-        service.reportMacState(MacTimerState{}, true);
+        service.reportState(TimerSnapshot{}, true);
         QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), 1, 10000));
         QCOMPARE(companion.requests(QStringLiteral("/reportMacState")).front().authorization,
                  QStringLiteral("Bearer tok-mem"));

@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QtTest>
 
 #include "platform/AppInfo.h"
@@ -144,10 +145,29 @@ private slots:
         QCOMPARE(PairingInput::normalizeHttpHost(text), host);
     }
 
+    void deviceLabel_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("named") << QStringLiteral("书房的电脑") << QStringLiteral("Mac · 书房的电脑");
+        QTest::newRow("unknown") << QString() << QStringLiteral("Mac · Mac");
+    }
+    void deviceLabel() {
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QCOMPARE(PairingInput::deviceLabel(name), label);
+    }
+
+    // Without a pretty name the label carries the name `hostname` prints.
     void hostNameNamesThisComputer() {
-        const QString name = HostInfo::localizedName();
-        QCOMPARE(PairingInput::hostName(),
-                 QStringLiteral("Mac · ") + (name.isEmpty() ? QStringLiteral("Mac") : name));
+        if (!HostInfo::prettyHostNameFrom(QStringLiteral("/etc/machine-info")).isEmpty()) {
+            QSKIP("this machine has a pretty host name");
+        }
+        QProcess hostname;
+        hostname.start(QStringLiteral("hostname"), {});
+        QVERIFY(hostname.waitForFinished(5000));
+        const QString name = QString::fromLocal8Bit(hostname.readAllStandardOutput()).trimmed();
+        QVERIFY(!name.isEmpty());
+        QCOMPARE(PairingInput::hostName(), QStringLiteral("Mac · ") + name);
     }
 };
 

@@ -53,7 +53,7 @@ private slots:
         QVERIFY(tm.pausedByDND());
         QVERIFY(!f.sources->tickRunning);
         QCOMPARE(f.sync.states.size(), reports + 1);
-        const MacTimerState paused = f.sync.states.back().state;
+        const TimerSnapshot paused = f.sync.states.back().state;
         QVERIFY(!paused.isRunning);
         QVERIFY(!paused.isPaused);
         QVERIFY(paused.pausedByDND);

@@ -80,7 +80,7 @@ private slots:
         f.clock.suspendFor(10 * 3600);
         f.run(25 * 60);
         QCOMPARE(tm.remainingSeconds(), 0);
-        tm.pushMacState(true);
+        tm.reportState(true);
         QCOMPARE(f.sync.states.back().state.phaseStartedAt,
                  start.addSecs(10 * 3600).toMSecsSinceEpoch());
         f.run(1);
@@ -129,7 +129,6 @@ private slots:
         TimerFixture f;
         TimerManager& tm = f.create();
         f.run(100);
-        const quint64 oldGeneration = f.sources->generation;
 
         tm.toggle();
         QVERIFY(!tm.isRunning());
@@ -139,10 +138,6 @@ private slots:
         QVERIFY(f.sync.states.back().force);
         QVERIFY(f.sync.states.back().state.isPaused);
         QVERIFY(!f.sync.states.back().state.isRunning);
-
-        // A beat already on its way when the user paused changes nothing.
-        f.sources->fireStaleTick(oldGeneration);
-        QCOMPARE(tm.remainingSeconds(), 2600);
 
         f.clock.advance(1000);
         tm.toggle();
@@ -154,10 +149,38 @@ private slots:
         QCOMPARE(f.sync.states.size(), size_t(3));
         QVERIFY(f.sync.states.back().state.isRunning);
 
-        f.sources->fireStaleTick(oldGeneration);
-        QCOMPARE(tm.remainingSeconds(), 2600);
         f.run(1);
         QCOMPARE(tm.remainingSeconds(), 2599);
+    }
+
+    // The engine is the main thread's: entry points called from another
+    // thread are said on the console and change nothing.
+    void entryPointsRefuseOtherThreads() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        f.run(10);
+        const size_t reports = f.sync.states.size();
+        const QRegularExpression refused(QStringLiteral("TimerManager::.*other than the main thread"));
+        for (int i = 0; i < 4; ++i) {
+            QTest::ignoreMessage(QtCriticalMsg, refused);
+        }
+        QThread* thread = QThread::create([&tm] {
+            tm.toggle();
+            tm.tick();
+            tm.setIntervalMinutes(10);
+            tm.addDNDPeriod(DNDPeriod(0, 0, 23, 59));
+        });
+        thread->start();
+        QVERIFY(thread->wait(5000));
+        delete thread;
+        QCoreApplication::processEvents();
+        QVERIFY(tm.isRunning());
+        QCOMPARE(tm.remainingSeconds(), 2690);
+        QVERIFY(!tm.isRestPhase());
+        QCOMPARE(tm.intervalMinutes(), 45);
+        QVERIFY(tm.dndPeriods().isEmpty());
+        QCOMPARE(f.reminders.popups.size(), 0);
+        QCOMPARE(f.sync.states.size(), reports);
     }
 
     void startSnapsOutOfRangeRemainingToThePhaseTotal_data() {
@@ -376,9 +399,9 @@ private slots:
         TimerManager& tm = f.create();
         const QDateTime phaseStart = tm.currentPhaseStartedAt();
         f.run(5);
-        tm.pushMacOfflineSync();
+        tm.reportOfflineAndWait();
         QCOMPARE(f.sync.syncStates.size(), size_t(1));
-        const MacTimerState& s = f.sync.syncStates[0].state;
+        const TimerSnapshot& s = f.sync.syncStates[0].state;
         QCOMPARE(f.sync.syncStates[0].timeout, 3.0);
         QVERIFY(!s.isRunning);
         QVERIFY(s.isPaused);
@@ -393,7 +416,7 @@ private slots:
         TimerFixture f;
         TimerManager& tm = f.create();
         tm.setRemainingSeconds(-12);
-        QCOMPARE(tm.makeCurrentState().remainingSec, 0);
+        QCOMPARE(tm.currentSnapshot().remainingSec, 0);
     }
 
     void snapshot_data() {
@@ -404,16 +427,20 @@ private slots:
         QTest::addColumn<bool>("rest");
         QTest::addColumn<qint64>("total");
         QTest::addColumn<qint64>("remaining");
-        QTest::newRow("running work")
-            << "running" << true << false << false << false << qint64(2700) << qint64(2690);
-        QTest::newRow("stopped by the user")
-            << "user" << false << true << false << false << qint64(2700) << qint64(2690);
-        QTest::newRow("paused by do-not-disturb")
-            << "dnd" << false << false << true << false << qint64(2700) << qint64(2690);
-        QTest::newRow("rest phase")
-            << "rest" << true << false << false << true << qint64(300) << qint64(300);
-        QTest::newRow("negative count")
-            << "negative" << true << false << false << false << qint64(2700) << qint64(0);
+        // 2026-03-02 09:00:00 UTC, when the fixture's clock starts, and ten
+        // seconds later.
+        QTest::addColumn<qint64>("startedAt");
+        QTest::newRow("running work") << "running" << true << false << false << false
+                                      << qint64(2700) << qint64(2690) << qint64(1772442000000);
+        QTest::newRow("stopped by the user") << "user" << false << true << false << false
+                                             << qint64(2700) << qint64(2690) << qint64(1772442000000);
+        QTest::newRow("paused by do-not-disturb") << "dnd" << false << false << true << false
+                                                  << qint64(2700) << qint64(2690)
+                                                  << qint64(1772442000000);
+        QTest::newRow("rest phase") << "rest" << true << false << false << true << qint64(300)
+                                    << qint64(300) << qint64(1772442010000);
+        QTest::newRow("negative count") << "negative" << true << false << false << false
+                                        << qint64(2700) << qint64(0) << qint64(1772442000000);
     }
     void snapshot() {
         QFETCH(QString, situation);
@@ -423,6 +450,7 @@ private slots:
         QFETCH(bool, rest);
         QFETCH(qint64, total);
         QFETCH(qint64, remaining);
+        QFETCH(qint64, startedAt);
         TimerFixture f;
         TimerManager& tm = f.create();
         f.run(10);
@@ -437,7 +465,7 @@ private slots:
         } else if (situation == QLatin1String("negative")) {
             tm.setRemainingSeconds(-7);
         }
-        const MacTimerState s = tm.makeCurrentState();
+        const TimerSnapshot s = tm.currentSnapshot();
         QCOMPARE(s.isRunning, running);
         QCOMPARE(s.isPaused, paused);
         QCOMPARE(s.pausedByDND, byDnd);
@@ -446,7 +474,7 @@ private slots:
         QCOMPARE(s.remainingSec, remaining);
         QCOMPARE(s.intervalMinutes, 45);
         QCOMPARE(s.restMinutes, 5);
-        QCOMPARE(s.phaseStartedAt, tm.currentPhaseStartedAt().toMSecsSinceEpoch());
+        QCOMPARE(s.phaseStartedAt, startedAt);
         QCOMPARE(s.deviceLabel, QStringLiteral("Mac · Desk"));
         QVERIFY(!s.wentOffline);
     }

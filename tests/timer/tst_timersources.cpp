@@ -38,11 +38,34 @@ private slots:
         const qint64 caughtUp = before - tm.remainingSeconds();
         QVERIFY2(caughtUp >= 3 && caughtUp <= 4, qPrintable(QString::number(caughtUp)));
 
-        // Stopped: no beat reaches the countdown, even one already queued.
+        // Stopped: no beat reaches the countdown.
         tm.toggle();
         const qint64 stoppedAt = tm.remainingSeconds();
         QTest::qWait(1500);
         QCOMPARE(tm.remainingSeconds(), stoppedAt);
+    }
+
+    // Catching up after a blocked main thread, a beat whose receiver stops
+    // the tick (a pause, a do-not-disturb period beginning) is the last one;
+    // one that restarts it sends none of the old count's missed beats.
+    void catchUpEndsWhenABeatStopsOrRestartsTheTick() {
+        for (const bool restart : {false, true}) {
+            LoopTimerSources sources(100);
+            int beats = 0;
+            connect(&sources, &TimerSources::tick, this, [&] {
+                if (++beats == 1) {
+                    sources.stopTick();
+                    if (restart) {
+                        sources.startTick();
+                    }
+                }
+            });
+            sources.startTick();
+            QThread::msleep(550);  // five beats due
+            QCoreApplication::processEvents();
+            QCOMPARE(beats, 1);
+            sources.stopTick();
+        }
     }
 
     // The schedule, run 20 times faster and measured in ticks: the first
@@ -57,7 +80,7 @@ private slots:
         connect(&sources, &TimerSources::tick, this, [&] { ++ticks; });
         connect(&sources, &TimerSources::heartbeatDue, this, [&] { heartbeats << ticks; });
         connect(&sources, &TimerSources::dndCheckDue, this, [&] { checks << ticks; });
-        sources.startTick(1);
+        sources.startTick();
         sources.startDndCheck();
         sources.startHeartbeat();
         QTRY_VERIFY_WITH_TIMEOUT(heartbeats.size() >= 3, 20000);

@@ -1,0 +1,277 @@
+#include "ui/card/CountdownFloatingView.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "timer/TimerManager.h"
+#include "ui/controls/Colors.h"
+
+namespace {
+
+constexpr int kSpacing = 4;
+
+QFont textFont(int pixelSize, QFont::Weight weight) {
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont digitsFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(28);
+    font.setWeight(QFont::Black);
+    return font;
+}
+
+// Line heights of the three rows, top to bottom, and the stack's height.
+struct Rows {
+    int label = QFontMetrics(textFont(10, QFont::Medium)).height();
+    int digits = QFontMetrics(digitsFont()).height();
+    int length = QFontMetrics(textFont(9, QFont::Normal)).height();
+    int total() const { return label + digits + length + 2 * kSpacing; }
+};
+
+const Rows& rows() {
+    static const Rows measured;
+    return measured;
+}
+
+// A soft shadow under the card: the rounded rectangle in black, blurred by
+// three box passes each way (close to a Gaussian of radius 8).
+QImage blurredCardShadow(const QSize& windowSize, const QRectF& card) {
+    QImage alpha(windowSize, QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter painter(&alpha);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(CardColors::shadow);
+        painter.drawRoundedRect(card.translated(0, 4), CountdownFloatingView::kCornerRadius,
+                                CountdownFloatingView::kCornerRadius);
+    }
+    const int w = alpha.width();
+    const int h = alpha.height();
+    std::vector<int> line(std::max(w, h));
+    constexpr int kRadius = 3;  // three passes of 7 pixels ≈ a blur of radius 8
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            uchar* row = alpha.scanLine(y);
+            for (int x = 0; x < w; ++x) {
+                line[x] = row[x];
+            }
+            for (int x = 0; x < w; ++x) {
+                int sum = 0;
+                for (int k = -kRadius; k <= kRadius; ++k) {
+                    sum += line[std::clamp(x + k, 0, w - 1)];
+                }
+                row[x] = uchar(sum / (2 * kRadius + 1));
+            }
+        }
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y) {
+                line[y] = alpha.scanLine(y)[x];
+            }
+            for (int y = 0; y < h; ++y) {
+                int sum = 0;
+                for (int k = -kRadius; k <= kRadius; ++k) {
+                    sum += line[std::clamp(y + k, 0, h - 1)];
+                }
+                alpha.scanLine(y)[x] = uchar(sum / (2 * kRadius + 1));
+            }
+        }
+    }
+    QImage shadow(windowSize, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        const uchar* from = alpha.constScanLine(y);
+        auto* to = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            to[x] = qRgba(0, 0, 0, from[x]);
+        }
+    }
+    return shadow;
+}
+
+}  // namespace
+
+CountdownFloatingView::CountdownFloatingView(TimerManager& timerManager, QWindow* parent)
+    : QWindow(parent),
+      timerManager_(timerManager),
+      backingStore_(std::make_unique<QBackingStore>(this)) {
+    setSurfaceType(QSurface::RasterSurface);
+    setTitle(QStringLiteral("沃贝倒计时"));
+    // A tool window has no taskbar or pager entry; it never takes the focus
+    // from the application the user is typing in.
+    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+             Qt::WindowDoesNotAcceptFocus);
+    QSurfaceFormat format = this->format();
+    format.setAlphaBufferSize(8);
+    setFormat(format);
+    resize(kWindowWidth, kWindowHeight);
+    setMinimumSize(size());
+    setMaximumSize(size());
+
+    shownDigits_ = digits();
+    connect(&timerManager_, &TimerManager::remainingSecondsChanged, this, [this] {
+        const QString now = digits();
+        if (now != shownDigits_) {
+            paintNow(changedDigitsRect(shownDigits_, now));
+            shownDigits_ = now;
+        }
+    });
+    for (auto signal : {&TimerManager::isRestPhaseChanged, &TimerManager::intervalMinutesChanged,
+                        &TimerManager::restMinutesChanged}) {
+        connect(&timerManager_, signal, this, [this] {
+            background_ = QImage();
+            paintNow(QRect(0, 0, kWindowWidth, kWindowHeight));
+        });
+    }
+}
+
+QString CountdownFloatingView::phaseLabel() const {
+    return timerManager_.isRestPhase() ? QStringLiteral("🌿 休息中") : QStringLiteral("⏳ 久坐");
+}
+
+QString CountdownFloatingView::digits() const {
+    return timerManager_.remainingText();
+}
+
+QString CountdownFloatingView::phaseLength() const {
+    return timerManager_.isRestPhase()
+               ? QStringLiteral("休息 %1 分钟").arg(timerManager_.restMinutes())
+               : QStringLiteral("提醒 %1 分钟").arg(timerManager_.intervalMinutes());
+}
+
+void CountdownFloatingView::setComposited(bool composited) {
+    if (composited_ != composited) {
+        composited_ = composited;
+        background_ = QImage();
+        paintNow(QRect(0, 0, kWindowWidth, kWindowHeight));
+    }
+}
+
+QRectF CountdownFloatingView::cardRect() {
+    return {(kWindowWidth - kCardWidth) / 2.0, (kWindowHeight - kCardHeight) / 2.0, kCardWidth,
+            kCardHeight};
+}
+
+QRect CountdownFloatingView::digitsRect() const {
+    const QRectF card = cardRect();
+    const int top = int(card.center().y() - rows().total() / 2.0) + rows().label + kSpacing;
+    // One pixel more below for the digits' shadow.
+    return QRect(int(card.left()) + 1, top, kCardWidth - 2, rows().digits + 2);
+}
+
+QRect CountdownFloatingView::changedDigitsRect(const QString& before, const QString& after) const {
+    const QRect row = digitsRect();
+    if (before.size() != after.size()) {
+        return row;
+    }
+    qsizetype first = 0;
+    while (first < after.size() && before[first] == after[first]) {
+        ++first;
+    }
+    // The digits are monospaced and centred: the characters from the first
+    // changed one to the end lie in a known strip (a pixel to spare each
+    // side for antialiasing and the shadow).
+    const QFontMetrics metrics(digitsFont());
+    const int advance = metrics.horizontalAdvance(QLatin1Char('0'));
+    const int textWidth = metrics.horizontalAdvance(after);
+    const int left = row.center().x() - textWidth / 2 + int(first) * advance - 2;
+    const int right = row.center().x() + (textWidth + 1) / 2 + 2;
+    return QRect(QPoint(left, row.top()), QPoint(right, row.bottom())).intersected(row);
+}
+
+const QImage& CountdownFloatingView::background() {
+    if (background_.isNull()) {
+        background_ = QImage(QSize(kWindowWidth, kWindowHeight), QImage::Format_ARGB32_Premultiplied);
+        background_.fill(Qt::transparent);
+        QPainter painter(&background_);
+        paintBackground(painter);
+    }
+    return background_;
+}
+
+void CountdownFloatingView::exposeEvent(QExposeEvent*) {
+    paintNow(QRect(0, 0, kWindowWidth, kWindowHeight));
+}
+
+void CountdownFloatingView::resizeEvent(QResizeEvent*) {
+    backingStore_->resize(size());
+}
+
+void CountdownFloatingView::paintNow(const QRegion& region) {
+    if (!isExposed()) {
+        return;  // painted in full when it is shown again
+    }
+    if (backingStore_->size() != size()) {
+        backingStore_->resize(size());
+    }
+    lastPainted_ = region;
+    backingStore_->beginPaint(region);
+    {
+        QPainter painter(backingStore_->paintDevice());
+        painter.setClipRegion(region);
+        paintCard(painter);
+    }
+    backingStore_->endPaint();
+    backingStore_->flush(region);
+}
+
+QImage CountdownFloatingView::snapshot() {
+    QImage image(QSize(kWindowWidth, kWindowHeight), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintCard(painter);
+    return image;
+}
+
+void CountdownFloatingView::paintCard(QPainter& painter) {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, background());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRect digitsRow = digitsRect().adjusted(-1, 0, 1, -2);
+    painter.setFont(digitsFont());
+    painter.setPen(CardColors::digitsShadow);
+    painter.drawText(digitsRow.translated(0, 1), Qt::AlignCenter, digits());
+    painter.setPen(CardColors::digits);
+    painter.drawText(digitsRow, Qt::AlignCenter, digits());
+}
+
+void CountdownFloatingView::paintBackground(QPainter& painter) {
+    if (composited_) {
+        painter.drawImage(0, 0, blurredCardShadow(QSize(kWindowWidth, kWindowHeight), cardRect()));
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF card = cardRect();
+    QLinearGradient gradient(card.topLeft(), card.bottomRight());
+    gradient.setColorAt(0, CardColors::top);
+    gradient.setColorAt(1, CardColors::bottom);
+    painter.setPen(QPen(CardColors::edge, 1));
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
+
+    const Rows& r = rows();
+    const int top = int(card.center().y() - r.total() / 2.0);
+    painter.setFont(textFont(10, QFont::Medium));
+    painter.setPen(CardColors::phase);
+    painter.drawText(QRectF(card.left(), top, card.width(), r.label), Qt::AlignCenter, phaseLabel());
+    painter.setFont(textFont(9, QFont::Normal));
+    painter.setPen(CardColors::length);
+    painter.drawText(QRectF(card.left(), top + r.label + r.digits + 2 * kSpacing, card.width(), r.length),
+                     Qt::AlignCenter, phaseLength());
+}
+
+void CountdownFloatingView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && cardRect().contains(event->position())) {
+        startSystemMove();
+    }
+}

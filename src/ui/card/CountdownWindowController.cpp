@@ -1,0 +1,201 @@
+#include "ui/card/CountdownWindowController.h"
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+#include <QTimer>
+
+#include "timer/TimerManager.h"
+#include "ui/card/CountdownFloatingView.h"
+
+namespace {
+
+constexpr int kWindowWidth = CountdownFloatingView::kWindowWidth;
+constexpr int kWindowHeight = CountdownFloatingView::kWindowHeight;
+
+// How often the card looks whether a compositing manager came or went.
+constexpr int kCompositorCheckMs = 60 * 1000;
+
+xcb_connection_t* x11Connection() {
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        return x11->connection();
+    }
+    return nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return result;
+}
+
+xcb_window_t rootWindow(xcb_connection_t* connection) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    return xcb_setup_roots_iterator(setup).data->root;
+}
+
+// An EWMH client message about `window` to the root window, for the window
+// manager to act on.
+void sendToWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t type,
+                         std::initializer_list<uint32_t> data) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    int i = 0;
+    for (uint32_t value : data) {
+        event.data.data32[i++] = value;
+    }
+    xcb_send_event(connection, 0, rootWindow(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+}
+
+QRect primaryArea() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+}  // namespace
+
+CountdownWindowController::CountdownWindowController(TimerManager& timerManager, QObject* parent)
+    : QObject(parent), timerManager_(timerManager) {
+    connect(&timerManager_, &TimerManager::showFloatingWindowChanged, this,
+            [this] { apply(timerManager_.showFloatingWindow()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { apply(timerManager_.showFloatingWindow()); }, Qt::QueuedConnection);
+    // Started without a screen: the card comes once there is one.
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this] {
+        if (!window_) {
+            apply(timerManager_.showFloatingWindow());
+        }
+    });
+    // A screen that goes away may take the card with it: bring it back.
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (window_) {
+                window_->setPosition(keptOnScreen(window_->position(), primaryArea()));
+            }
+        });
+    });
+}
+
+CountdownWindowController::~CountdownWindowController() {
+    delete window_;
+}
+
+void CountdownWindowController::apply(bool show) {
+    if (show) {
+        createWindow();
+    } else if (window_) {
+        window_->hide();
+    }
+}
+
+QPoint CountdownWindowController::initialPosition(const QRect& area) {
+    const QPoint place(area.left() + 100, area.bottom() + 1 - 800 - kWindowHeight);
+    return keptOnScreen(place, area);
+}
+
+QPoint CountdownWindowController::keptOnScreen(const QPoint& position, const QRect& area) {
+    if (area.isEmpty()) {
+        return position;
+    }
+    const int x =
+        std::clamp(position.x(), area.left(), std::max(area.left(), area.right() + 1 - kWindowWidth));
+    const int y =
+        std::clamp(position.y(), area.top(), std::max(area.top(), area.bottom() + 1 - kWindowHeight));
+    return {x, y};
+}
+
+bool CountdownWindowController::compositorRunning() {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection) {
+        return true;  // Wayland compositors always composite
+    }
+    const xcb_atom_t selection = atom(connection, "_NET_WM_CM_S0");
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = reply && reply->owner != XCB_NONE;
+    free(reply);
+    return owned;
+}
+
+void CountdownWindowController::createWindow() {
+    if (!timerManager_.showFloatingWindow()) {
+        return;
+    }
+    if (window_) {
+        // Back where the user left it; showing it does not take the focus.
+        window_->show();
+        window_->raise();
+        makeSticky();
+        followCompositor();
+        return;
+    }
+    if (!QGuiApplication::primaryScreen()) {
+        return;  // no screen yet: one being added tries again
+    }
+    auto* view = new CountdownFloatingView(timerManager_);
+    view->setPosition(initialPosition(primaryArea()));
+    window_ = view;
+    followCompositor();
+    makeSticky();  // before mapping: the window manager reads it as it takes the window
+    view->show();
+
+    compositorWatch_ = new QTimer(this);
+    compositorWatch_->setTimerType(Qt::VeryCoarseTimer);
+    connect(compositorWatch_, &QTimer::timeout, this, &CountdownWindowController::followCompositor);
+    compositorWatch_->start(kCompositorCheckMs);
+}
+
+void CountdownWindowController::followCompositor() {
+    if (!window_) {
+        return;
+    }
+    const bool composited = compositorRunning();
+    window_->setComposited(composited);
+    if (composited) {
+        window_->setMask(QRegion());
+        return;
+    }
+    // Without a compositor transparent pixels are black: shape the window
+    // to the card's rounded rectangle instead.
+    QPainterPath card;
+    card.addRoundedRect(CountdownFloatingView::cardRect(), CountdownFloatingView::kCornerRadius,
+                        CountdownFloatingView::kCornerRadius);
+    window_->setMask(QRegion(card.toFillPolygon().toPolygon()));
+}
+
+void CountdownWindowController::makeSticky() {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !window_) {
+        return;
+    }
+    const auto id = xcb_window_t(window_->winId());
+    const xcb_atom_t desktop = atom(connection, "_NET_WM_DESKTOP");
+    const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t sticky = atom(connection, "_NET_WM_STATE_STICKY");
+    const uint32_t allDesktops = 0xFFFFFFFFu;
+    if (!window_->isVisible()) {
+        // Not mapped yet: set the properties themselves (Qt keeps atoms it
+        // does not manage when it adds its own state at mapping).
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32,
+                            1, &allDesktops);
+        xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1,
+                            &sticky);
+    } else {
+        // Mapped: ask the window manager, as EWMH says.
+        sendToWindowManager(connection, id, desktop, {allDesktops, 2});
+        sendToWindowManager(connection, id, state, {1 /* add */, sticky, 0, 2});
+    }
+    xcb_flush(connection);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+#include "ui/card/CountdownFloatingView.h"
+
+class QTimer;
+class TimerManager;
+
+// The floating countdown card: made the first time the timer's
+// showFloatingWindow is on, hidden (never destroyed) when it goes off, and
+// shown again where the user left it. The card stays above other windows, on
+// every virtual desktop, never takes the keyboard focus, and is dragged by
+// its body.
+class CountdownWindowController : public QObject {
+    Q_OBJECT
+public:
+    // Follows the setting from now on; its current value arrives a moment
+    // later, through the event loop.
+    explicit CountdownWindowController(TimerManager& timerManager, QObject* parent = nullptr);
+    ~CountdownWindowController() override;
+
+    // Shows the card, making it on first use (nothing while the setting is off).
+    void createWindow();
+    CountdownFloatingView* window() const { return window_; }
+
+    // Where the window first goes: 100 from the left and 800 up from the
+    // bottom of the free screen area, kept whole on the screen.
+    static QPoint initialPosition(const QRect& screenArea);
+    // A position moved just enough for the window to lie within the area.
+    static QPoint keptOnScreen(const QPoint& position, const QRect& screenArea);
+
+    // Whether a compositing manager runs (translucency works); without one
+    // the window is shaped to the card.
+    static bool compositorRunning();
+
+private:
+    void apply(bool show);
+    void followCompositor();
+    void makeSticky();
+
+    TimerManager& timerManager_;
+    QPointer<CountdownFloatingView> window_;
+    QTimer* compositorWatch_ = nullptr;
+};

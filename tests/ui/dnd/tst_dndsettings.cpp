@@ -1,0 +1,326 @@
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+#include "QuickItems.h"
+#include "QuickTestMain.h"
+#include "Screenshots.h"
+#include "TimerFixture.h"
+#include "ui/dnd/DNDSettingsForm.h"
+#include "ui/dnd/DNDSettingsWindowController.h"
+
+namespace {
+
+using namespace QuickItems;
+
+// The item of period `row` with this name.
+QQuickItem* rowItem(QQuickView* view, int row, const QString& name) {
+    QQuickItem* rowRect = item(view, QStringLiteral("periodRow%1").arg(row));
+    return rowRect ? findItem(rowRect, name) : nullptr;
+}
+
+DNDSettingsForm* formOf(QQuickView* view) {
+    return qvariant_cast<DNDSettingsForm*>(view->rootObject()->property("form"));
+}
+
+QList<DNDPeriod> storedPeriods(const TimerFixture& f) {
+    return DNDPeriod::decodeList(f.reread()->data(PrefKeys::dndPeriods).value_or("[]"))
+        .value_or(QList<DNDPeriod>());
+}
+
+}  // namespace
+
+// The do-not-disturb window: its form's rules, and the real window driven in
+// the private desktop.
+class DNDSettingsTest : public QObject {
+    Q_OBJECT
+
+    // Opens the window for a fresh engine and waits until it is on screen.
+    static QQuickView* open(DNDSettingsWindowController& controller, TimerManager& tm) {
+        controller.show(tm);
+        QQuickView* view = controller.window();
+        if (!view || !QTest::qWaitForWindowExposed(view)) {
+            return nullptr;
+        }
+        return view;
+    }
+
+private slots:
+    // Steps: "open" (footer button), "preset N", "day I", "times H:M-H:M".
+    void formRules_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("preset");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("times");
+        const QString noon = QStringLiteral("12:0-13:0");
+        QTest::newRow("fresh form") << QStringList{} << 0 << 127 << false << noon;
+        QTest::newRow("opening resets preset and mask")
+            << QStringList{"open", "preset 1", "open", "open"} << 0 << 127 << true << noon;
+        QTest::newRow("工作日") << QStringList{"open", "preset 1"} << 1 << 62 << true << noon;
+        QTest::newRow("周末（双休）") << QStringList{"open", "preset 2"} << 2 << 65 << true << noon;
+        QTest::newRow("仅周日") << QStringList{"open", "preset 3"} << 3 << 1 << true << noon;
+        QTest::newRow("仅周六") << QStringList{"open", "preset 4"} << 4 << 64 << true << noon;
+        QTest::newRow("每天 after another")
+            << QStringList{"open", "preset 4", "preset 0"} << 0 << 127 << true << noon;
+        QTest::newRow("自定义 keeps the mask")
+            << QStringList{"open", "preset 1", "preset 5"} << 5 << 62 << true << noon;
+        QTest::newRow("unknown preset keeps the mask")
+            << QStringList{"open", "preset 2", "preset 9"} << 9 << 65 << true << noon;
+        QTest::newRow("a weekday clears its bit and makes it custom")
+            << QStringList{"open", "day 0"} << 5 << 126 << true << noon;
+        QTest::newRow("custom even when the mask equals a preset's")
+            << QStringList{"open", "day 0", "day 0"} << 5 << 127 << true << noon;
+        QTest::newRow("a weekday sets its bit")
+            << QStringList{"open", "preset 3", "day 6"} << 5 << 65 << true << noon;
+        QTest::newRow("the emptied mask becomes every day")
+            << QStringList{"open", "preset 3", "day 0"} << 5 << 127 << true << noon;
+        QTest::newRow("out-of-range weekday ignored")
+            << QStringList{"open", "preset 1", "day 7", "day -1"} << 1 << 62 << true << noon;
+        QTest::newRow("closing and opening keep the times")
+            << QStringList{"times 22:30-6:55", "open", "preset 2", "open", "open"} << 0 << 127
+            << true << "22:30-6:55";
+    }
+    void formRules() {
+        QFETCH(QStringList, steps);
+        QFETCH(int, preset);
+        QFETCH(int, mask);
+        QFETCH(bool, open);
+        QFETCH(QString, times);
+        DNDSettingsForm form;
+        for (const QString& step : steps) {
+            const QString arg = step.section(QLatin1Char(' '), 1);
+            if (step == QLatin1String("open")) {
+                form.toggleAddSheet();
+            } else if (step.startsWith(QLatin1String("preset"))) {
+                form.setRepeatPreset(arg.toInt());
+            } else if (step.startsWith(QLatin1String("day"))) {
+                form.toggleWeekday(arg.toInt());
+            } else if (step.startsWith(QLatin1String("times"))) {
+                const QStringList t = arg.split(QRegularExpression(QStringLiteral("[:-]")));
+                form.newStartHour = t[0].toInt();
+                form.newStartMinute = t[1].toInt();
+                form.newEndHour = t[2].toInt();
+                form.newEndMinute = t[3].toInt();
+            }
+        }
+        QCOMPARE(form.repeatPreset(), preset);
+        QCOMPARE(form.newWeekdayMask(), mask);
+        QCOMPARE(form.showAddSheet(), open);
+        QCOMPARE(QStringLiteral("%1:%2-%3:%4")
+                     .arg(form.newStartHour)
+                     .arg(form.newStartMinute)
+                     .arg(form.newEndHour)
+                     .arg(form.newEndMinute),
+                 times);
+    }
+
+    // Confirming adds what the form says, as it is (across midnight too),
+    // enabled, with a new id each time, and closes the form.
+    void confirmAddsAndCloses() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        DNDSettingsForm form;
+        form.newStartHour = 22;
+        form.newStartMinute = 0;
+        form.newEndHour = 6;
+        form.newEndMinute = 30;
+        form.toggleAddSheet();
+        form.setRepeatPreset(DNDSettingsForm::Weekend);
+        form.addNewPeriod(&tm);
+        QVERIFY(!form.showAddSheet());
+        form.toggleAddSheet();
+        form.newEndHour = 22;  // start equal to end: added as it is
+        form.addNewPeriod(&tm);
+        QCOMPARE(tm.dndPeriods().size(), 2);
+        const DNDPeriod& overnight = tm.dndPeriods()[1].endHour == 6 ? tm.dndPeriods()[1]
+                                                                    : tm.dndPeriods()[0];
+        QCOMPARE(overnight.displayText(), QStringLiteral("22:00 – 06:30"));
+        QCOMPARE(overnight.weekdayMask, quint8(65));
+        QVERIFY(overnight.isEnabled);
+        QVERIFY(tm.dndPeriods()[0].id != tm.dndPeriods()[1].id);
+        QCOMPARE(storedPeriods(f).size(), 2);
+    }
+
+    // Add a workday lunch period through the window, switch it off, delete it.
+    void addSwitchAndDeleteThroughTheWindow() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        DNDSettingsWindowController controller;
+        QQuickView* view = open(controller, tm);
+        QVERIFY(view);
+        QCOMPARE(view->title(), QStringLiteral("免打扰时段设置"));
+        QCOMPARE(view->size(), QSize(380, 540));
+        QVERIFY(view->flags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(item(view, QStringLiteral("emptyState"))->isVisible());
+        Screenshots::save(view->grabWindow(), QStringLiteral("dnd-empty"));
+
+        click(view, item(view, QStringLiteral("footerButton")));
+        QTRY_VERIFY(formOf(view)->showAddSheet());
+        QCOMPARE(item(view, QStringLiteral("footerText"))->property("text").toString(),
+                 QStringLiteral("收起"));
+        // The picker by keyboard: one step down from 每天 is 工作日.
+        QQuickItem* picker = item(view, QStringLiteral("presetPicker"));
+        picker->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(formOf(view)->repeatPreset(), 1);
+        QTRY_COMPARE(item(view, QStringLiteral("presetNote"))->property("text").toString(),
+                     QStringLiteral("工作日：周一至周五，上述时段内免打扰。"));
+        QTest::qWait(300);  // the form's 0.2 s opening
+        Screenshots::save(view->grabWindow(), QStringLiteral("dnd-form-workdays"));
+        // The picker keeps following the form after it was used.
+        formOf(view)->toggleWeekday(6);
+        QTRY_COMPARE(picker->property("currentIndex").toInt(), 5);
+        formOf(view)->toggleWeekday(6);
+        formOf(view)->setRepeatPreset(DNDSettingsForm::Workdays);
+        QTRY_COMPARE(picker->property("currentIndex").toInt(), 1);
+        click(view, item(view, QStringLiteral("confirmAdd")));
+
+        QCOMPARE(tm.dndPeriods().size(), 1);
+        const DNDPeriod added = tm.dndPeriods().first();
+        QCOMPARE(added.weekdayMask, DNDPeriod::maskWeekdays);
+        QCOMPARE(storedPeriods(f), QList<DNDPeriod>{added});
+        QTRY_VERIFY(!formOf(view)->showAddSheet());
+        QTRY_VERIFY(rowItem(view, 0, QStringLiteral("rowTime")));
+        QCOMPARE(rowItem(view, 0, QStringLiteral("rowTime"))->property("text").toString(),
+                 QStringLiteral("12:00 – 13:00"));
+        QCOMPARE(rowItem(view, 0, QStringLiteral("rowSummary"))->property("text").toString(),
+                 added.weekdaySummary());
+        QQuickItem* row = item(view, QStringLiteral("periodRow0"));
+        QCOMPARE(row->property("color").value<QColor>(), QColor(QStringLiteral("#F0F5FF")));
+
+        click(view, rowItem(view, 0, QStringLiteral("rowSwitch")));
+        QVERIFY(!tm.dndPeriods().first().isEnabled);
+        QVERIFY(!storedPeriods(f).first().isEnabled);
+        QCOMPARE(row->property("color").value<QColor>(), QColor(Qt::white));
+        QCOMPARE(row->property("border").value<QObject*>()->property("width").toInt(), 0);
+
+        click(view, rowItem(view, 0, QStringLiteral("rowDelete")));
+        QVERIFY(tm.dndPeriods().isEmpty());
+        QVERIFY(storedPeriods(f).isEmpty());
+        QTRY_VERIFY(item(view, QStringLiteral("emptyState"))->isVisible());
+    }
+
+    // A stored list this version cannot read: the window shows none, and
+    // the bytes stay as they are until the user adds a period.
+    void undecodableListShowsEmptyAndStaysStored() {
+        TimerFixture f;
+        const QByteArray stored("[{\"startHour\":\"noon\"}]");
+        f.preferences->setData(PrefKeys::dndPeriods, stored);
+        TimerManager& tm = f.create();
+        DNDSettingsWindowController controller;
+        QQuickView* view = open(controller, tm);
+        QVERIFY(view);
+        QVERIFY(item(view, QStringLiteral("emptyState"))->isVisible());
+        QCOMPARE(f.reread()->data(PrefKeys::dndPeriods), std::optional<QByteArray>(stored));
+    }
+
+    void activeLineFollowsTheEngine() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        DNDSettingsWindowController controller;
+        QQuickView* view = open(controller, tm);
+        QVERIFY(view);
+        QQuickItem* line = item(view, QStringLiteral("activeLine"));
+        QVERIFY(!line->isVisible());
+        // The fake clock stands at Monday 09:00.
+        tm.addDNDPeriod(DNDPeriod(8, 0, 10, 0));
+        QVERIFY(tm.isDNDActive());
+        QTRY_VERIFY(line->isVisible());
+        tm.removeDNDPeriod({0});
+        QTRY_VERIFY(!line->isVisible());
+    }
+
+    // A visible window is only raised; a closed one is built anew with the
+    // form closed; Escape closes the form, Ctrl+W the window.
+    void showAgainAndKeyboard() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        DNDSettingsWindowController controller;
+        QQuickView* first = open(controller, tm);
+        QVERIFY(first);
+        controller.show(tm);
+        QCOMPARE(controller.window(), first);
+
+        formOf(first)->toggleAddSheet();
+        QVERIFY(formOf(first)->showAddSheet());
+        first->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(first));
+        QTest::keyClick(first, Qt::Key_Escape);
+        QTRY_VERIFY(!formOf(first)->showAddSheet());
+        QVERIFY(first->isVisible());
+
+        formOf(first)->toggleAddSheet();
+        QTest::keyClick(first, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!first->isVisible());
+
+        QPointer<QQuickView> old(first);
+        QQuickView* second = open(controller, tm);
+        QVERIFY(second);
+        QVERIFY(second != old.data() || !old);
+        QVERIFY(!formOf(second)->showAddSheet());
+        QCOMPARE(formOf(second)->repeatPreset(), 0);
+    }
+
+    // Tab reaches the footer button, then Space opens the form; Tab goes on
+    // through the pickers to the confirm button, and Return adds.
+    void tabAndSpaceAdd() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        DNDSettingsWindowController controller;
+        QQuickView* view = open(controller, tm);
+        QVERIFY(view);
+        view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        QQuickItem* footer = item(view, QStringLiteral("footerButton"));
+        for (int i = 0; i < 3 && !footer->hasActiveFocus(); ++i) {
+            QTest::keyClick(view, Qt::Key_Tab);
+        }
+        QVERIFY(footer->hasActiveFocus());
+        QTest::keyClick(view, Qt::Key_Space);
+        QTRY_VERIFY(formOf(view)->showAddSheet());
+        QTest::qWait(300);  // the form's 0.2 s opening
+        QQuickItem* confirm = item(view, QStringLiteral("confirmAdd"));
+        QStringList reached;
+        for (int i = 0; i < 12 && !confirm->hasActiveFocus(); ++i) {
+            QTest::keyClick(view, Qt::Key_Tab);
+            if (QQuickItem* focused = view->activeFocusItem()) {
+                reached << focused->objectName();
+            }
+        }
+        QVERIFY2(confirm->hasActiveFocus(), qPrintable(reached.join(QLatin1Char(','))));
+        QVERIFY(reached.contains(QStringLiteral("startHour")));
+        QVERIFY(reached.contains(QStringLiteral("endMinute")));
+        QVERIFY(reached.contains(QStringLiteral("presetPicker")));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(tm.dndPeriods().size(), 1);
+    }
+
+    // Three periods with one switched off, and the form with each kind of
+    // repetition, for people to compare with the design.
+    void screenshots() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        tm.addDNDPeriod(DNDPeriod(12, 0, 13, 0, true, DNDPeriod::maskWeekdays));
+        tm.addDNDPeriod(DNDPeriod(22, 30, 7, 0, true, DNDPeriod::maskAllDays));
+        tm.addDNDPeriod(DNDPeriod(9, 0, 11, 0, false, DNDPeriod::maskWeekend));
+        DNDSettingsWindowController controller;
+        QQuickView* view = open(controller, tm);
+        QVERIFY(view);
+        QTest::qWait(100);
+        Screenshots::save(view->grabWindow(), QStringLiteral("dnd-three-periods"));
+        formOf(view)->toggleAddSheet();
+        formOf(view)->setRepeatPreset(DNDSettingsForm::Weekend);
+        QTest::qWait(300);
+        Screenshots::save(view->grabWindow(), QStringLiteral("dnd-form-weekend"));
+        formOf(view)->setRepeatPreset(DNDSettingsForm::Workdays);
+        formOf(view)->toggleWeekday(3);
+        QTest::qWait(100);
+        QVERIFY(item(view, QStringLiteral("customWeekdays"))->isVisible());
+        Screenshots::save(view->grabWindow(), QStringLiteral("dnd-form-custom"));
+        Screenshots::saveScreen(QStringLiteral("dnd-screen"));
+    }
+};
+
+VORBEL_QUICK_TEST_MAIN(DNDSettingsTest)
+#include "tst_dndsettings.moc"

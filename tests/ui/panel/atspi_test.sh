@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The panel as a screen reader finds it: the real program, its panel opened,
+# read through the desktop's AT-SPI registry (at-spi2-core), not through Qt.
+#   atspi_test.sh /path/to/vorbel
+set -u
+vorbel=$1
+. "$(dirname "$0")/../../app/checks.sh"
+# Qt speaks AT-SPI when a screen reader has switched it on for the session;
+# no screen reader runs here, so it is asked directly.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_program "$vorbel" ''
+tree=$work/tree
+# Running once its card is on screen; a second start then hands over and the
+# running copy opens its panel.
+for _ in $(seq 1 100); do xdotool search --onlyvisible --name "^沃贝倒计时$" >/dev/null && break; sleep 0.1; done
+"$vorbel" >/dev/null 2>&1
+for _ in $(seq 1 50); do xdotool search --onlyvisible --name "^沃贝$" >/dev/null && break; sleep 0.1; done
+# The panel's controls reach the registry a moment after the window maps.
+for _ in $(seq 1 50); do
+  /usr/bin/python3 "$(dirname "$0")/atspi_tree.py" vorbel >"$tree"
+  grep -qxF 'push button|现在提醒|' "$tree" && break
+  sleep 0.1
+done
+check "the program is on the AT-SPI bus" test -s "$tree"
+while IFS= read -r want; do
+  check "a screen reader finds \"$want\"" grep -qxF "$want" "$tree"
+done <<'WANT'
+slider|提醒间隔|45 分钟
+slider|休息间隔|5 分钟
+check box|提醒时显示悬浮窗|
+push button|暂停提醒|
+push button|现在提醒|
+label|久坐中|45 分钟
+WANT
+[ "$failed" -eq 0 ] || cat "$tree"
+kill "$program" && wait "$program" 2>/dev/null
+summary

@@ -52,9 +52,9 @@ private slots:
             << qint64(45) << qint64(5) << true << qint64(2700);
         QTest::newRow("truncated mid-key") << QByteArray("[General]\nreminderInterval=25\nrestInt")
                                            << qint64(25) << qint64(5) << true << qint64(1500);
-        QTest::newRow("binary garbage")
-            << QByteArray("\x00\xff\xfe[[[=\n==\x01\x02\nreminderInterval\n", 34) << qint64(45)
-            << qint64(5) << true << qint64(2700);
+        static const char garbage[] = "\x00\xff\xfe[[[=\n==\x01\x02\nreminderInterval\n";
+        QTest::newRow("binary garbage") << QByteArray(garbage, sizeof garbage - 1) << qint64(45)
+                                        << qint64(5) << true << qint64(2700);
         QTest::newRow("other version's types")
             << QByteArray(
                    "[General]\nreminderInterval=@ByteArray(abc)\n"

@@ -251,10 +251,11 @@ private slots:
         QVERIFY(first->isVisible());
 
         formOf(first)->toggleAddSheet();
-        QTest::keyClick(first, Qt::Key_W, Qt::ControlModifier);
-        QTRY_VERIFY(!first->isVisible());
-
+        // Closed, the window is deleted: watched through a guarded pointer.
         QPointer<QQuickView> old(first);
+        QTest::keyClick(first, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!old || !old->isVisible());
+
         QQuickView* second = open(controller, tm);
         QVERIFY(second);
         QVERIFY(second != old.data() || !old);

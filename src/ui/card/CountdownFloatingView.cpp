@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "timer/TimerManager.h"
+#include "ui/card/X11WindowPainter.h"
 #include "ui/controls/Colors.h"
 
 namespace {
@@ -102,8 +103,7 @@ QImage blurredCardShadow(const QSize& windowSize, const QRectF& card) {
 
 CountdownFloatingView::CountdownFloatingView(TimerManager& timerManager, QWindow* parent)
     : QWindow(parent),
-      timerManager_(timerManager),
-      backingStore_(std::make_unique<QBackingStore>(this)) {
+      timerManager_(timerManager) {
     setSurfaceType(QSurface::RasterSurface);
     setTitle(QStringLiteral("沃贝倒计时"));
     // A tool window has no taskbar or pager entry; it never takes the focus
@@ -202,18 +202,46 @@ void CountdownFloatingView::exposeEvent(QExposeEvent*) {
     paintNow(QRect(0, 0, kWindowWidth, kWindowHeight));
 }
 
+CountdownFloatingView::~CountdownFloatingView() = default;
+
 void CountdownFloatingView::resizeEvent(QResizeEvent*) {
-    backingStore_->resize(size());
+    if (backingStore_) {
+        backingStore_->resize(size());
+    }
 }
 
 void CountdownFloatingView::paintNow(const QRegion& region) {
     if (!isExposed()) {
         return;  // painted in full when it is shown again
     }
+    lastPainted_ = region;
+    if (x11_ && x11_->window() != quintptr(winId())) {
+        x11_.reset();  // the platform window was made anew
+        x11Tried_ = false;
+    }
+    if (!x11Tried_) {
+        x11Tried_ = true;
+        x11_ = X11WindowPainter::forWindow(*this);
+    }
+    if (x11_) {
+        if (frame_.size() != size()) {
+            frame_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+            frame_.fill(Qt::transparent);
+        }
+        {
+            QPainter painter(&frame_);
+            painter.setClipRegion(region);
+            paintCard(painter);
+        }
+        x11_->put(frame_, region.boundingRect());
+        return;
+    }
+    if (!backingStore_) {
+        backingStore_ = std::make_unique<QBackingStore>(this);
+    }
     if (backingStore_->size() != size()) {
         backingStore_->resize(size());
     }
-    lastPainted_ = region;
     backingStore_->beginPaint(region);
     {
         QPainter painter(backingStore_->paintDevice());

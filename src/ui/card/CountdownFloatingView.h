@@ -8,6 +8,7 @@
 #include <QString>
 
 class TimerManager;
+class X11WindowPainter;
 
 // The floating countdown card: 180 × 90 inside a 200 × 120 window, the rest
 // transparent for the shadow. Drawn with QPainter rather than Qt Quick: it is
@@ -25,6 +26,7 @@ public:
     static constexpr qreal kCornerRadius = 12;
 
     explicit CountdownFloatingView(TimerManager& timerManager, QWindow* parent = nullptr);
+    ~CountdownFloatingView() override;
 
     QString phaseLabel() const;
     QString digits() const;
@@ -65,6 +67,12 @@ private:
     // costly part to draw, the digits over it are cheap.
     QImage background_;
     QRegion lastPainted_;
-    // Before the window in destruction: it lives on the platform window.
+    // On X11 the card puts its own picture into the window (see
+    // X11WindowPainter); elsewhere a backing store, made on first paint.
+    // Both go before the window in destruction: they live on the platform
+    // window.
+    QImage frame_;
+    std::unique_ptr<X11WindowPainter> x11_;
+    bool x11Tried_ = false;
     std::unique_ptr<QBackingStore> backingStore_;
 };

@@ -215,6 +215,45 @@ private slots:
     // In the private desktop: on every desktop, above a window that is
     // raised, never taking the focus, dragged by its body; shaped without a
     // compositor and translucent with one.
+    // What the screen shows is what the card paints, at first and after a
+    // second's change of the digits (its pixels go to the X server straight,
+    // not through Qt's backing store).
+    void screenShowsTheCard() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            QSKIP("needs the X11 desktop (run inside scripts/with-desktop)");
+        }
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        CountdownWindowController controller(tm);
+        CountdownFloatingView* view = shown(f, controller);
+        QVERIFY(view);
+        // Pixels of the card that differ on screen from its own picture (the
+        // screen shows the premultiplied colour; the rounded edge is left out).
+        const auto differing = [view] {
+            const QImage screen =
+                view->screen()->grabWindow(0, view->x(), view->y(), view->width(), view->height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+            const QImage card = view->snapshot();
+            const QRect inside = CountdownFloatingView::cardRect().toRect().adjusted(14, 14, -14, -14);
+            int count = 0;
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    const QRgb want = card.pixel(x, y);
+                    const QRgb got = screen.pixel(x, y);
+                    count += std::abs(qRed(want) - qRed(got)) > 3 ||
+                             std::abs(qGreen(want) - qGreen(got)) > 3 ||
+                             std::abs(qBlue(want) - qBlue(got)) > 3;
+                }
+            }
+            return count;
+        };
+        QTRY_COMPARE(differing(), 0);
+        f.run(1);
+        QCOMPARE(view->digits(), QStringLiteral("44:59"));
+        QTRY_COMPARE(differing(), 0);
+    }
+
     void onTheDesktop() {
         TimerFixture f;
         f.preferences->setBoolean(PrefKeys::showFloatingWindow, false);

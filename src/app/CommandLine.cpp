@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QCommandLineParser>
@@ -31,10 +32,20 @@ int answer(int argc, char* argv[]) {
     QString refused;
     if (!parser.parse(QCoreApplication::arguments())) {
         const QStringList unknown = parser.unknownOptionNames();
-        refused = unknown.isEmpty() ? parser.errorText()
-                                    : (unknown.first().size() == 1 ? QStringLiteral("-")
-                                                                   : QStringLiteral("--")) +
-                                          unknown.first();
+        if (!unknown.isEmpty()) {
+            refused = (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
+                      unknown.first();
+        } else {
+            // A known option given a value ("--help=1"): name the argument
+            // itself, not Qt's English explanation.
+            const QStringList arguments = QCoreApplication::arguments().mid(1);
+            const auto withValue =
+                std::find_if(arguments.begin(), arguments.end(), [](const QString& argument) {
+                    return argument.startsWith(QLatin1Char('-')) &&
+                           argument.contains(QLatin1Char('='));
+                });
+            refused = withValue != arguments.end() ? *withValue : arguments.value(0);
+        }
     } else if (!parser.positionalArguments().isEmpty()) {
         refused = parser.positionalArguments().first();
     }

@@ -4,6 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
 #include "app/DesktopReminderDelivery.h"
+#include "app/GraphicalSession.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/LoginAutostart.h"
@@ -24,6 +25,11 @@
 int main(int argc, char* argv[]) {
     if (argc > 1) {
         return CommandLine::answer(argc, argv);
+    }
+    if (!graphicalSessionFound()) {
+        consoleLine(QStringLiteral("未找到图形会话：沃贝需要在桌面会话中运行（DISPLAY 与 "
+                                   "WAYLAND_DISPLAY 均未设置，或所指的显示无法连接）"));
+        return 1;
     }
     QuickSetup::useSoftwareRendering();
     QApplication app(argc, argv);

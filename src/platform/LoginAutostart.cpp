@@ -99,7 +99,7 @@ bool LoginAutostart::setEnabled(bool enabled) {
         consoleLine(QStringLiteral("无法写入登录自动启动项 %1：无法创建文件夹").arg(entryPath_));
         return false;
     }
-    if (!file.open(QIODevice::WriteOnly) || file.write(entryText(execLine()).toUtf8()) < 0 ||
+    if (!file.open(QIODevice::WriteOnly) || file.write(entryText(program()).toUtf8()) < 0 ||
         !file.commit()) {
         consoleLine(QStringLiteral("无法写入登录自动启动项 %1：%2").arg(entryPath_, file.errorString()));
         return false;
@@ -114,7 +114,11 @@ void LoginAutostart::applyFirstStart() {
     // Recorded first: a folder that cannot be written is not retried (and
     // complained about) at every start.
     preferences_.setBoolean(PrefKeys::loginAutostartOffered, true);
-    if (isEnabled()) {
+    // An entry already there, switched on or off, a link or not, is the
+    // user's or the desktop's choice (the record of the offer may have been
+    // lost with a damaged settings file): only the menu item changes it.
+    const QFileInfo entry(entryPath_);
+    if (entry.exists() || entry.isSymLink()) {
         return;
     }
     if (setEnabled(true)) {
@@ -122,16 +126,25 @@ void LoginAutostart::applyFirstStart() {
     }
 }
 
-QString LoginAutostart::execLine() const {
+QString LoginAutostart::program() const {
     const QString byName = QStandardPaths::findExecutable(QStringLiteral("vorbel"));
     const QString self = QFileInfo(programPath_).canonicalFilePath();
     if (!byName.isEmpty() && !self.isEmpty() && QFileInfo(byName).canonicalFilePath() == self) {
         return QStringLiteral("vorbel");
     }
-    return quotedArgument(self.isEmpty() ? programPath_ : self);
+    return self.isEmpty() ? programPath_ : self;
 }
 
-QString LoginAutostart::entryText(const QString& execLine) {
+QString LoginAutostart::execLine() const {
+    return quotedArgument(program());
+}
+
+QString LoginAutostart::entryText(const QString& program) {
+    // TryExec: once the program is uninstalled, desktops skip the entry
+    // (it is the user's file and outlives a package purge). A plain string
+    // value, whose only escape here is the backslash.
+    QString tryExec = program;
+    tryExec.replace(u'\\', QStringLiteral("\\\\"));
     return QStringLiteral(
                "[Desktop Entry]\n"
                "Type=Application\n"
@@ -139,9 +152,10 @@ QString LoginAutostart::entryText(const QString& execLine) {
                "Name[zh_CN]=沃贝\n"
                "Comment=Reminds you to get up and move\n"
                "Comment[zh_CN]=久坐提醒：到点起来动一动\n"
-               "Exec=%1\n"
+               "TryExec=%1\n"
+               "Exec=%2\n"
                "Icon=vorbel\n"
                "Terminal=false\n"
                "X-GNOME-Autostart-enabled=true\n")
-        .arg(execLine);
+        .arg(tryExec, quotedArgument(program));
 }

@@ -20,13 +20,16 @@ public:
     // Writes or removes the entry; false, said once on the console, when
     // that failed (what is on disk is then unchanged).
     bool setEnabled(bool enabled);
-    // The very first start turns it on, once; later starts leave it to the user.
+    // The very first start turns it on, once, when there is no entry at all;
+    // later starts, and an entry already there, are left to the user.
     void applyFirstStart();
 
     // What the entry runs: the program by name when that name finds this
     // very program on the PATH (installed), else its full path (a build tree).
+    QString program() const;
+    // That program as the entry's Exec value, quoted where needed.
     QString execLine() const;
-    static QString entryText(const QString& execLine);
+    static QString entryText(const QString& program);
 
 private:
     Preferences& preferences_;

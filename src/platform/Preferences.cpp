@@ -9,7 +9,6 @@
 
 #include <sys/stat.h>
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include "platform/Console.h"
@@ -50,22 +49,6 @@ qsizetype rawKeyCount(const QByteArray& bytes) {
     return keys.size();
 }
 
-// QSaveFile's temporary copies are "<name>.XXXXXX"; one is left behind only
-// when the process died between writing and renaming it. Only one copy of
-// the program runs, so none of them is being written now.
-void removeOrphanedTemporaries(const QFileInfo& file) {
-    const QRegularExpression pattern(QStringLiteral("^") +
-                                     QRegularExpression::escape(file.fileName()) +
-                                     QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    const QDir folder = file.absoluteDir();
-    for (const QString& name : folder.entryList({file.fileName() + QStringLiteral(".??????")},
-                                                QDir::Files | QDir::Hidden | QDir::System)) {
-        if (pattern.match(name).hasMatch()) {
-            QFile::remove(folder.filePath(name));
-        }
-    }
-}
-
 bool isIntegral(const QVariant& value) {
     switch (value.typeId()) {
         case QMetaType::Int:
@@ -97,7 +80,6 @@ void Preferences::prepareFile(const QString& filePath) {
     if (QDir().mkpath(info.absolutePath())) {
         ::chmod(QFile::encodeName(info.absolutePath()).constData(), S_IRWXU);
     }
-    removeOrphanedTemporaries(info);
     if (!info.exists() && !info.isSymLink()) {
         // Created private up front: later saves keep the permissions of the
         // file they replace.

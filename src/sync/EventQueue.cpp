@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -112,14 +113,41 @@ EventQueue::EventQueue(Preferences& preferences) : preferences_(preferences) {
     }
 }
 
+namespace {
+// A copy of exactly these bytes already set aside in `folder`: each start
+// that finds the same unreadable queue does not add another.
+bool alreadySetAside(const QDir& folder, const QByteArray& bytes) {
+    for (const QFileInfo& copy : folder.entryInfoList({QStringLiteral("sync.pendingEvents.unreadable-*")},
+                                                      QDir::Files)) {
+        if (copy.size() != bytes.size()) {
+            continue;
+        }
+        QFile file(copy.filePath());
+        if (file.open(QIODevice::ReadOnly) && file.readAll() == bytes) {
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 bool EventQueue::setAsideUndecoded() {
     if (undecoded_.isEmpty()) {
         return true;
     }
-    const QString path =
-        QFileInfo(preferences_.filePath()).absolutePath() +
-        QStringLiteral("/sync.pendingEvents.unreadable-") +
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    const QDir folder = QFileInfo(preferences_.filePath()).absoluteDir();
+    if (alreadySetAside(folder, undecoded_)) {
+        undecoded_.clear();
+        return true;
+    }
+    const QString stem =
+        folder.filePath(QStringLiteral("sync.pendingEvents.unreadable-") +
+                        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz")));
+    // Never over another copy made in the same millisecond.
+    QString path = stem;
+    for (int n = 2; QFileInfo::exists(path); ++n) {
+        path = stem + QLatin1Char('-') + QString::number(n);
+    }
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) == 0 &&
         file.write(undecoded_) == undecoded_.size() && file.commit()) {

@@ -72,10 +72,12 @@ QString SyncError::errorDescription() const {
         case Kind::NotPaired:
             return QStringLiteral("尚未连接小程序，请先在小程序「我的」生成配对码");
         case Kind::BadPairingString:
+            // Linux has no Info.plist: the same key is a build option and an
+            // environment variable here, and only that clause says so.
             return QStringLiteral(
                 "配对串格式不正确。可粘贴完整 VB2: 串，或输入 6 "
                 "位数字配对码。自建包若使用其他云环境，"
-                "可在 Info.plist 配置 VorbelDefaultPairingHost 覆盖默认域名。");
+                "可用构建选项或环境变量 VorbelDefaultPairingHost 覆盖默认域名。");
         case Kind::Decoding:
             return QStringLiteral("服务响应解析失败");
     }

@@ -106,6 +106,18 @@ void TimerManager::setIsRestPhase(bool rest) {
     emit isRestPhaseChanged();
 }
 
+void TimerManager::resetWorkPhase() {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
+    const bool endsRest = isRestPhase_;
+    setIsRestPhase(false);
+    setRemainingSeconds(minutesToSeconds(intervalMinutes_));
+    if (endsRest && !sedentaryStartedAt_) {
+        sedentaryStartedAt_ = clock_.now();
+    }
+}
+
 void TimerManager::setIsRunning(bool running) {
     if (isRunning_ == running) {
         return;

@@ -64,9 +64,13 @@ public:
     std::optional<QDateTime> sedentaryStartedAt() const { return sedentaryStartedAt_; }
     QDateTime currentPhaseStartedAt() const { return currentPhaseStartedAt_; }
 
-    // Direct writes, used by the menu's reset: no restart, no report.
+    // Direct writes: no restart, no report.
     void setRemainingSeconds(qint64 seconds);
     void setIsRestPhase(bool rest);
+    // The menu's reset: a full work phase from now, with neither a restart of
+    // the tick nor a report. A rest phase it ends is a sitting period begun
+    // now, which reaches the companion when the phase ends.
+    void resetWorkPhase();
     // Settings: each assignment persists the value and adjusts the running
     // phase, even when the value is unchanged.
     void setIntervalMinutes(qint64 minutes);

@@ -37,4 +37,18 @@ check "an unknown option exits with status 2 ($status)" test "$status" -eq 2
 check "and says which option" grep -q -- '--frobnicate' "$dest/err"
 "${noenv[@]}" "$dest/usr/bin/vorbel" stray >/dev/null 2>&1
 check "a stray argument exits with status 2" test "$?" -eq 2
+"${noenv[@]}" "$dest/usr/bin/vorbel" --help=1 >/dev/null 2>"$dest/err"
+status=$?
+check "a known option with a value exits with status 2 ($status)" test "$status" -eq 2
+check "and names the argument in Chinese, no English" \
+  bash -c 'grep -q -- "无法识别的参数“--help=1”" "$1" && ! grep -q "[A-Za-z]\{5,\}" <(sed "s/--help=1//; s/vorbel//g" "$1")' _ "$dest/err"
+# No display at all, and a display that is not there: one Chinese line, status 1.
+for display in "" ":97"; do
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" XDG_CONFIG_HOME="$dest/config" \
+    XDG_RUNTIME_DIR="$dest" "$dest/usr/bin/vorbel" >"$dest/out" 2>&1
+  status=$?
+  check "without a display (DISPLAY='$display') it exits with status 1 ($status)" test "$status" -eq 1
+  check "and says there is no graphical session" grep -q '未找到图形会话' "$dest/out"
+  check "in one line" test "$(wc -l <"$dest/out")" -eq 1
+done
 summary

@@ -36,6 +36,13 @@ private slots:
         QTest::newRow("very first start") << false << QByteArray() << true << true;
         QTest::newRow("first start, an entry already there")
             << false << foreign << true << false;
+        // The record of the offer lost (a fresh or damaged settings file):
+        // an entry the user switched off stays off.
+        QTest::newRow("first start, switched off in the desktop's settings")
+            << false << QByteArray("[Desktop Entry]\nExec=vorbel\nX-GNOME-Autostart-enabled=false\n")
+            << false << false;
+        QTest::newRow("first start, hidden")
+            << false << QByteArray("[Desktop Entry]\nExec=vorbel\nHidden=true\n") << false << false;
         QTest::newRow("turned off, or removed by hand") << true << QByteArray() << false << false;
         QTest::newRow("switched off in the desktop's settings")
             << true << QByteArray("[Desktop Entry]\nExec=vorbel\nX-GNOME-Autostart-enabled=false\n")
@@ -71,6 +78,7 @@ private slots:
             QCOMPARE(readAll(entry), entryBefore);
         } else if (enabledAfter) {
             QVERIFY(readAll(entry).contains("\nExec=\"/opt/vorbel build/vorbel\"\n"));
+            QVERIFY(readAll(entry).contains("\nTryExec=/opt/vorbel build/vorbel\n"));
             QVERIFY(readAll(entry).contains("\nX-GNOME-Autostart-enabled=true\n"));
         }
 
@@ -78,6 +86,29 @@ private slots:
         autostart.setEnabled(false);
         LoginAutostart(preferences, entry).applyFirstStart();
         QVERIFY(!QFile::exists(entry));
+    }
+
+    // An entry that is a link (a dotfiles folder, say) is left alone at the
+    // first start, and so is the file it points to.
+    void firstStartLeavesALinkedEntryAlone() {
+        QTemporaryDir home;
+        const QString target = home.filePath(QStringLiteral("dotfiles/vorbel.desktop"));
+        const QByteArray off = "[Desktop Entry]\nExec=vorbel\nHidden=true\n";
+        write(target, off);
+        const QString entry = home.filePath(QStringLiteral("autostart/vorbel.desktop"));
+        QVERIFY(QDir().mkpath(QFileInfo(entry).absolutePath()));
+        QVERIFY(QFile::link(target, entry));
+        Preferences preferences(home.filePath(QStringLiteral("vorbel.ini")));
+        LoginAutostart(preferences, entry, QStringLiteral("/usr/bin/vorbel")).applyFirstStart();
+        QVERIFY(QFileInfo(entry).isSymLink());
+        QCOMPARE(readAll(target), off);
+
+        // A link to nothing is an entry too.
+        QVERIFY(QFile::remove(target));
+        Preferences fresh(home.filePath(QStringLiteral("fresh.ini")));
+        LoginAutostart(fresh, entry, QStringLiteral("/usr/bin/vorbel")).applyFirstStart();
+        QVERIFY(QFileInfo(entry).isSymLink());
+        QVERIFY(!QFile::exists(target));
     }
 
     void menuChoiceWritesAndRemoves() {

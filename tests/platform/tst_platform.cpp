@@ -185,27 +185,27 @@ private slots:
         QCOMPARE(mode(path), mode_t(0600));
     }
 
-    // A save interrupted by kill -9 leaves "vorbel.ini.XXXXXX" behind; the
-    // next start removes such copies and nothing else.
-    void orphanedTemporaryCopiesAreRemoved() {
+    // Files beside the settings are the user's, whatever their names: a
+    // start leaves every one of them as it was (a copy a killed save left
+    // behind costs nothing; a user's backup must never go).
+    void filesBesideTheSettingsAreLeftAlone() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("vorbel.ini"));
-        const QStringList orphans{QStringLiteral("vorbel.ini.aB3xYz"),
-                                  QStringLiteral("vorbel.ini.Q1w2E3")};
-        const QStringList kept{QStringLiteral("vorbel.ini.unreadable-20260301120000"),
-                               QStringLiteral("vorbel.ini.bak"), QStringLiteral("other.ini.aB3xYz"),
-                               QStringLiteral("vorbel.ini.abcdefg")};
-        for (const QString& name : orphans + kept) {
+        const QStringList others{QStringLiteral("vorbel.ini.backup"), QStringLiteral("vorbel.ini.old001"),
+                                 QStringLiteral("vorbel.ini.aB3xYz"),
+                                 QStringLiteral("vorbel.ini.unreadable-20260301120000"),
+                                 QStringLiteral("vorbel.ini.bak")};
+        for (const QString& name : others) {
             QFile f(dir.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("x=1\n");
         }
         Preferences p(path);
-        for (const QString& name : orphans) {
-            QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
-        }
-        for (const QString& name : kept) {
-            QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+        p.setInteger(PrefKeys::reminderInterval, 30);
+        for (const QString& name : others) {
+            QFile f(dir.filePath(name));
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(name));
+            QCOMPARE(f.readAll(), QByteArray("x=1\n"));
         }
     }
 

@@ -7,6 +7,7 @@
 #include <QDBusArgument>
 #include <QtTest>
 
+#include "OtherThread.h"
 #include "PrivateBus.h"
 #include "RecordingAlertPresenter.h"
 #include "StdoutCapture.h"
@@ -245,13 +246,8 @@ private slots:
         NotificationManager manager(QDBusConnection(QStringLiteral("unused")));
         RecordingAlertPresenter presenter;
         manager.setPresenter(&presenter);
-        QTest::ignoreMessage(QtCriticalMsg,
-                             QRegularExpression(QStringLiteral(
-                                 "NotificationManager::sendReminder.*other than the main thread")));
-        QThread* thread = QThread::create([&manager] { manager.sendReminder(); });
-        thread->start();
-        QVERIFY(thread->wait(5000));
-        delete thread;
+        expectRefusedOffMainThread(QStringLiteral("NotificationManager::sendReminder"));
+        QVERIFY(runOnAnotherThread([&manager] { manager.sendReminder(); }));
         QCoreApplication::processEvents();
         QCOMPARE(presenter.alerts.size(), 0);
         manager.sendReminder();

@@ -90,6 +90,31 @@ private slots:
         QCOMPARE(info.st_mode & 0777, mode_t(0600));
     }
 
+    // Starts that find the same unreadable queue (it is rewritten only when
+    // the queue changes) keep one copy of it; other bytes get their own.
+    void sameUnreadableBytesAreSetAsideOnce() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vorbel.ini"));
+        const QByteArray first = "[" + event("A") + ",{\"clientId\":7}]";
+        const QByteArray second = "[" + event("B") + ",{\"clientId\":8}]";
+        const auto copies = [&dir] {
+            return QDir(dir.path()).entryList({QStringLiteral("sync.pendingEvents.unreadable-*")});
+        };
+        Preferences(path).setData(PrefKeys::syncPendingEvents, first);
+        for (int start = 0; start < 3; ++start) {
+            Preferences preferences(path);
+            EventQueue queue(preferences);
+            QCOMPARE(ids(queue.events()), QStringList{"A"});
+        }
+        QCOMPARE(copies().size(), 1);
+        Preferences(path).setData(PrefKeys::syncPendingEvents, second);
+        {
+            Preferences preferences(path);
+            EventQueue queue(preferences);
+        }
+        QCOMPARE(copies().size(), 2);
+    }
+
     void capKeepsTheNewest() {
         QTemporaryDir dir;
         Preferences preferences(dir.filePath(QStringLiteral("vorbel.ini")));

@@ -1,6 +1,7 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include "OtherThread.h"
 #include "ManualTimerSources.h"
 #include "RecordingCollaborators.h"
 #include "SyncFixture.h"
@@ -130,13 +131,8 @@ private slots:
         SyncFixture f;
         SyncService& service = f.startPaired(companion.host());
         QTRY_VERIFY(!service.tokenLoading());
-        QTest::ignoreMessage(QtCriticalMsg,
-                             QRegularExpression(QStringLiteral(
-                                 "SyncService::reportState.*other than the main thread")));
-        QThread* thread = QThread::create([&service] { service.reportState(snapshot(100), true); });
-        thread->start();
-        QVERIFY(thread->wait(5000));
-        delete thread;
+        expectRefusedOffMainThread(QStringLiteral("SyncService::reportState"));
+        QVERIFY(runOnAnotherThread([&service] { service.reportState(snapshot(100), true); }));
         QCOMPARE(f.network.inFlight(), 0);
         QCOMPARE(stateRequests(), size_t(0));
     }

@@ -51,7 +51,7 @@ private slots:
             << SyncError::badPairingString()
             << QStringLiteral(
                    "配对串格式不正确。可粘贴完整 VB2: 串，或输入 6 位数字配对码。自建包若"
-                   "使用其他云环境，可在 Info.plist 配置 VorbelDefaultPairingHost "
+                   "使用其他云环境，可用构建选项或环境变量 VorbelDefaultPairingHost "
                    "覆盖默认域名。");
         QTest::newRow("decoding") << SyncError::decoding() << QStringLiteral("服务响应解析失败");
     }

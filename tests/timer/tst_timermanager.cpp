@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "OtherThread.h"
 #include "StdoutCapture.h"
 #include "TimerFixture.h"
 #include "reminder/ReminderTexts.h"
@@ -160,19 +161,15 @@ private slots:
         TimerManager& tm = f.create();
         f.run(10);
         const size_t reports = f.sync.states.size();
-        const QRegularExpression refused(QStringLiteral("TimerManager::.*other than the main thread"));
-        for (int i = 0; i < 4; ++i) {
-            QTest::ignoreMessage(QtCriticalMsg, refused);
+        for (const char* function : {"toggle", "tick", "setIntervalMinutes", "addDNDPeriod"}) {
+            expectRefusedOffMainThread(QStringLiteral("TimerManager::") + QLatin1String(function));
         }
-        QThread* thread = QThread::create([&tm] {
+        QVERIFY(runOnAnotherThread([&tm] {
             tm.toggle();
             tm.tick();
             tm.setIntervalMinutes(10);
             tm.addDNDPeriod(DNDPeriod(0, 0, 23, 59));
-        });
-        thread->start();
-        QVERIFY(thread->wait(5000));
-        delete thread;
+        }));
         QCoreApplication::processEvents();
         QVERIFY(tm.isRunning());
         QCOMPARE(tm.remainingSeconds(), 2690);
@@ -214,19 +211,22 @@ private slots:
         }
     }
 
-    // The menu's reset writes the phase and the count directly: no restart, no
-    // report, and a work phase entered that way has no sitting period to report.
-    void resetDuringRestThenWorkEndsWithoutSittingReport() {
+    // The menu's reset: no restart and no report, and a rest phase it ends
+    // starts a sitting period then, which reaches the companion with its
+    // true start when the work phase ends.
+    void resetDuringRestStartsASittingPeriod() {
         TimerFixture f;
         f.preferences->setInteger(PrefKeys::reminderInterval, 1);
         TimerManager& tm = f.create();
         f.run(61);
         QVERIFY(tm.isRestPhase());
+        f.run(20);
         const size_t reports = f.sync.states.size();
         const int tickStarts = f.sources->tickStarts;
 
-        tm.setIsRestPhase(false);
-        tm.setRemainingSeconds(tm.intervalMinutes() * 60);
+        tm.resetWorkPhase();  // at 09:01:21
+        QVERIFY(!tm.isRestPhase());
+        QCOMPARE(tm.remainingSeconds(), 60);
         QCOMPARE(f.sync.states.size(), reports);
         QCOMPARE(f.sources->tickStarts, tickStarts);
 
@@ -234,7 +234,22 @@ private slots:
         QVERIFY(tm.isRestPhase());
         QCOMPARE(f.reminders.popups.size(), 2);
         QCOMPARE(f.reminders.notifications, 2);
-        QCOMPARE(f.sync.sedentary.size(), size_t(1));
+        QCOMPARE(f.sync.sedentary.size(), size_t(2));
+        const QDateTime nine(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
+        QCOMPARE(f.sync.sedentary[1].start, nine.addSecs(81));
+        QCOMPARE(f.sync.sedentary[1].end, nine.addSecs(142));
+    }
+
+    // A reset in a work phase keeps the sitting period's start: the person
+    // has not got up.
+    void resetDuringWorkKeepsTheSittingStart() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        f.run(100);
+        const QDateTime started = *tm.sedentaryStartedAt();
+        tm.resetWorkPhase();
+        QCOMPARE(tm.remainingSeconds(), 2700);
+        QCOMPARE(*tm.sedentaryStartedAt(), started);
     }
 
     void sendReminderNow_data() {

@@ -38,13 +38,13 @@ Item {
         width: 36
         height: 20
         radius: 10
-        color: root.checked ? Theme.primary : "#C8D8F0"
+        color: root.checked ? Theme.primary : Theme.switchOff
         Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.InOutQuad } }
 
         Rectangle {  // the knob's shadow
             x: knob.x; y: knob.y + 1
             width: 16; height: 16; radius: 8
-            color: Qt.rgba(0, 0, 0, 0.15)
+            color: Theme.shadow(0.15)
         }
         Rectangle {
             id: knob

@@ -18,7 +18,7 @@ AbstractButton {
         radius: button.radius
         color: button.fill
         border.width: button.visualFocus ? 2 : (button.outline.a > 0 ? 1 : 0)
-        border.color: button.visualFocus ? Qt.rgba(0x0A / 255, 0x84 / 255, 1, 0.55) : button.outline
+        border.color: button.visualFocus ? Theme.focusRing : button.outline
         opacity: !button.enabled ? 0.5 : (button.down ? 0.8 : 1)
     }
 }

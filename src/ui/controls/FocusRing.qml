@@ -11,5 +11,5 @@ Rectangle {
     color: "transparent"
     radius: height / 2 < 10 ? height / 2 : 10
     border.width: 2
-    border.color: Qt.rgba(0x0A / 255, 0x84 / 255, 1, 0.55)
+    border.color: Theme.focusRing
 }

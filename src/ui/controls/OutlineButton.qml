@@ -23,7 +23,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Theme.cornerRadius
-        color: mouse.pressed ? "#E8F0FF" : "transparent"
+        color: mouse.pressed ? Theme.pressed : "transparent"
         border.width: 1
         border.color: root.outline
         Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }

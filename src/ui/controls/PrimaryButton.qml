@@ -28,7 +28,7 @@ Item {
         x: 0; width: parent.width; height: parent.height
         y: mouse.pressed ? 1 : 2
         radius: Theme.cornerRadius
-        color: Qt.rgba(0, 0, 0, mouse.pressed ? 0.10 : 0.14)
+        color: Theme.shadow(mouse.pressed ? 0.10 : 0.14)
         Behavior on y { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
     }
     Rectangle {

@@ -14,12 +14,10 @@ Rectangle {
     property DNDSettingsForm form: DNDSettingsForm {}
     signal closeRequested()
 
-    readonly property color fieldBackground: "#FFFFFF"  // the control background
-    readonly property color focusRing: Qt.rgba(0x0A / 255, 0x84 / 255, 1, 0.55)
 
     width: 380
     height: 540
-    color: "#ECECEC"  // the window background
+    color: Theme.windowBackground
 
     Shortcut {
         sequence: "Escape"
@@ -72,9 +70,9 @@ Rectangle {
         }
         background: Rectangle {
             radius: 5
-            color: root.fieldBackground
+            color: Theme.fieldBackground
             border.width: picker.visualFocus ? 2 : 1
-            border.color: picker.visualFocus ? root.focusRing : "#C8C8C8"
+            border.color: picker.visualFocus ? Theme.focusRing : Theme.fieldBorder
         }
     }
 
@@ -177,19 +175,19 @@ Rectangle {
                     width: 6
                     height: 6
                     radius: 3
-                    color: "#FF9500"
+                    color: Theme.warning
                 }
                 Text {
                     text: "当前处于免打扰状态"
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
                     font.weight: Font.Medium
-                    color: "#FF9500"
+                    color: Theme.warning
                 }
             }
         }
 
-        Rectangle { Layout.fillWidth: true; height: 1; color: "#D8D8D8" }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.separator }
 
         // The empty state
         Item {
@@ -257,9 +255,9 @@ Rectangle {
                 width: list.width - 32
                 height: rowContent.implicitHeight + 20
                 radius: 8
-                color: isEnabled ? "#F0F5FF" : root.fieldBackground
+                color: isEnabled ? Theme.rowEnabled : Theme.fieldBackground
                 border.width: isEnabled ? 1 : 0
-                border.color: Qt.rgba(0x0A / 255, 0x84 / 255, 1, 0.15)
+                border.color: Theme.primaryAlpha(0.15)
 
                 RowLayout {
                     id: rowContent
@@ -307,9 +305,9 @@ Rectangle {
                             x: toggle.leftPadding
                             y: parent.height / 2 - height / 2
                             radius: 10
-                            color: toggle.checked ? Theme.primary : "#C8D8F0"
+                            color: toggle.checked ? Theme.primary : Theme.switchOff
                             border.width: toggle.visualFocus ? 2 : 0
-                            border.color: root.focusRing
+                            border.color: Theme.focusRing
                             Rectangle {
                                 x: toggle.checked ? parent.width - width - 2 : 2
                                 y: 2
@@ -345,7 +343,7 @@ Rectangle {
             Layout.preferredHeight: 0
         }
 
-        Rectangle { Layout.fillWidth: true; height: 1; color: "#D8D8D8" }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.separator }
 
         // Footer
         ColumnLayout {
@@ -362,7 +360,7 @@ Rectangle {
                 visible: Layout.preferredHeight > 0
                 clip: true
                 radius: 8
-                color: root.fieldBackground
+                color: Theme.fieldBackground
                 Behavior on Layout.preferredHeight {
                     NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
                 }
@@ -370,7 +368,7 @@ Rectangle {
                     z: -1
                     x: 0; y: 1; width: parent.width; height: parent.height
                     radius: 8
-                    color: Qt.rgba(0, 0, 0, 0.05)
+                    color: Theme.shadow(0.05)
                 }
 
                 ColumnLayout {
@@ -432,9 +430,9 @@ Rectangle {
                             }
                             background: Rectangle {
                                 radius: 5
-                                color: root.fieldBackground
+                                color: Theme.fieldBackground
                                 border.width: presetPicker.visualFocus ? 2 : 1
-                                border.color: presetPicker.visualFocus ? root.focusRing : "#C8C8C8"
+                                border.color: presetPicker.visualFocus ? Theme.focusRing : Theme.fieldBorder
                             }
                         }
                     }
@@ -479,7 +477,7 @@ Rectangle {
                                     implicitWidth: 34
                                     implicitHeight: 30
                                     radius: 6
-                                    fill: selected ? Qt.rgba(0x0A / 255, 0x84 / 255, 1, 0.2) : root.fieldBackground
+                                    fill: selected ? Theme.primaryAlpha(0.2) : Theme.fieldBackground
                                     outline: selected ? Theme.primary : "transparent"
                                     checkable: false
                                     Accessible.name: "周" + modelData
@@ -524,7 +522,7 @@ Rectangle {
                 objectName: "footerButton"
                 Layout.fillWidth: true
                 implicitHeight: footerRow.implicitHeight + 16
-                fill: "#E8F0FF"
+                fill: Theme.pressed
                 Accessible.name: root.form.showAddSheet ? "收起" : "添加时段"
                 contentItem: Item {
                     Row {

@@ -4,7 +4,9 @@ import QtQuick.Controls.Basic
 // The field for a pairing string: plain text only, wrapping at the visible
 // width and scrolling down, monospaced, with no substitutions. Return, Enter
 // and Shift+Return submit and never insert a line break; pasted text keeps
-// its line breaks. Emptied from outside, it clears and scrolls to the top.
+// its line breaks. Tab and Shift+Tab move to the next and previous control
+// (a tab is never part of a pairing string). Emptied from outside, it clears
+// and scrolls to the top.
 ScrollView {
     id: root
 
@@ -32,6 +34,8 @@ ScrollView {
         topPadding: 10
         bottomPadding: 10
         background: null
+        focus: true
+        activeFocusOnTab: true
         Accessible.name: "完整配对串"
         Component.onCompleted: text = root.model.inputText
 
@@ -48,6 +52,13 @@ ScrollView {
             if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                 event.accepted = true
                 root.submitted()
+            } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+                event.accepted = true
+                const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+                const next = area.nextItemInFocusChain(forward)
+                if (next && next !== area) {
+                    next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                }
             } else if (event.matches(StandardKey.Paste)) {
                 event.accepted = true
                 pasteLimited()

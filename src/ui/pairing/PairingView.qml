@@ -14,10 +14,10 @@ Rectangle {
     signal closeRequested()
 
     readonly property color accent: Theme.primary
-    readonly property color secondaryText: "#6E6E73"
-    readonly property color errorRed: "#FF3B30"
+    readonly property color secondaryText: Theme.macSecondaryText
+    readonly property color errorRed: Theme.error
 
-    color: "#ECECEC"  // the window background
+    color: Theme.windowBackground
 
     Shortcut {
         sequence: "Ctrl+W"
@@ -62,7 +62,7 @@ Rectangle {
                 color: Theme.textPrimary
             }
         }
-        Rectangle { Layout.fillWidth: true; height: 1; color: "#D8D8D8" }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.separator }
 
         // Unpaired
         ColumnLayout {
@@ -95,8 +95,9 @@ Rectangle {
                 radius: 8
                 color: "white"
                 border.width: input.area.activeFocus ? 2 : 1
-                border.color: input.area.activeFocus ? Qt.rgba(0x0A / 255, 0x84 / 255, 1, 0.55)
-                                                     : Qt.rgba(0x6E / 255, 0x6E / 255, 0x73 / 255, 0.4)
+                border.color: input.area.activeFocus ? Theme.focusRing
+                                                     : Qt.rgba(root.secondaryText.r, root.secondaryText.g,
+                                                               root.secondaryText.b, 0.4)
                 clip: true
                 PairingTextInput {
                     id: input
@@ -236,9 +237,9 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: panel.implicitHeight + 20
                 radius: 10
-                color: Qt.rgba(0x0A / 255, 0x84 / 255, 1, 0.08)
+                color: Theme.primaryAlpha(0.08)
                 border.width: 1
-                border.color: Qt.rgba(0x0A / 255, 0x84 / 255, 1, 0.22)
+                border.color: Theme.primaryAlpha(0.22)
                 ColumnLayout {
                     id: panel
                     x: 10
@@ -274,7 +275,7 @@ Rectangle {
                             radius: 6
                             enabled: !root.model.disconnecting
                             fill: "white"
-                            outline: Qt.rgba(1, 0x3B / 255, 0x30 / 255, 0.5)
+                            outline: Qt.rgba(root.errorRed.r, root.errorRed.g, root.errorRed.b, 0.5)
                             Accessible.name: "断开连接"
                             contentItem: Text {
                                 text: "断开连接"
@@ -287,11 +288,23 @@ Rectangle {
                             onClicked: root.model.disconnectFromCompanion()
                         }
                     }
+                    // A disconnect the companion did not confirm: said here,
+                    // until the next attempt.
+                    Label12 {
+                        objectName: "disconnectError"
+                        Layout.fillWidth: true
+                        visible: root.sync.isPaired && root.model.errorMsg !== ""
+                        text: root.model.errorMsg
+                        color: root.errorRed
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
                     Repeater {
                         model: [
                             { title: "作用", swatch: root.accent,
                               text: "立刻上传「待同步」里的久坐记录到云端，小程序统计与明细才会更新。" },
-                            { title: "何时用", swatch: Qt.rgba(0.58, 0.34, 0.05, 1),
+                            { title: "何时用", swatch: Theme.hint,
                               text: "刚提醒完想马上在手机查看、网络曾中断后想手动试一次，或「待同步」条数一直大于 0 时。" }
                         ]
                         RowLayout {
@@ -314,7 +327,7 @@ Rectangle {
                                 lineHeight: 1.15
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 11
-                                color: Qt.rgba(0, 0, 0, 0.88)
+                                color: Theme.shadow(0.88)
                             }
                         }
                     }

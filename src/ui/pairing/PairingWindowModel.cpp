@@ -81,6 +81,7 @@ void PairingWindowModel::disconnectFromCompanion() {
         return;
     }
     disconnecting_ = true;
+    errorMsg_.clear();
     emit changed();
     sync_->unpairAsync(this, [this](const SyncService::UnpairResult& result) {
         disconnecting_ = false;

@@ -112,7 +112,7 @@ Column {
         Rectangle {  // knob shadow
             x: knob.x; y: knob.y + 1
             width: knob.width; height: knob.height; radius: knob.radius
-            color: Qt.rgba(0, 0, 0, 0.12)
+            color: Theme.shadow(0.12)
         }
         Rectangle {
             id: knob
@@ -124,7 +124,7 @@ Column {
             y: (track.height - size) / 2
             color: "white"
             border.width: 0.5
-            border.color: Qt.rgba(0x1A / 255, 0x2B / 255, 0x4A / 255, root.knobOutlineOpacity)
+            border.color: Theme.inkAlpha(root.knobOutlineOpacity)
         }
         MouseArea {
             anchors.fill: parent

@@ -31,8 +31,8 @@ Rectangle {
     Keys.onEscapePressed: root.closeRequested()
 
     gradient: Gradient {
-        GradientStop { position: 0; color: "#F5F9FF" }
-        GradientStop { position: 1; color: "#EBF3FF" }
+        GradientStop { position: 0; color: Theme.panelTop }
+        GradientStop { position: 1; color: Theme.panelBottom }
     }
 
     readonly property bool rest: timerManager.isRestPhase
@@ -111,8 +111,8 @@ Rectangle {
                     enabled: root.shown
                     NumberAnimation { duration: 1000 }
                 }
-                arcStart: root.rest ? "#30B350" : Theme.primary
-                arcEnd: root.rest ? "#8BE3A3" : "#64D2FF"
+                arcStart: root.rest ? Theme.rest : Theme.primary
+                arcEnd: root.rest ? Theme.restLight : Theme.ringEnd
             }
             Column {
                 anchors.centerIn: parent
@@ -137,7 +137,7 @@ Rectangle {
                 }
                 Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    readonly property color tone: root.rest ? "#30B350" : "#0A84FF"
+                    readonly property color tone: root.rest ? Theme.rest : Theme.primary
                     width: chip.implicitWidth + 14
                     height: chip.implicitHeight + 6
                     radius: height / 2
@@ -165,7 +165,7 @@ Rectangle {
             Layout.rightMargin: 16 - Theme.spacing + 8
             implicitHeight: 26
             radius: 6
-            color: "#FFF3E0"
+            color: Theme.warningBackground
             Row {
                 anchors.centerIn: parent
                 spacing: 6
@@ -177,7 +177,7 @@ Rectangle {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "免打扰中 · 提醒已暂停"
-                    color: "#FF9500"
+                    color: Theme.warning
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.weight: Font.Medium
@@ -200,9 +200,9 @@ Rectangle {
             label: "休息间隔"
             maximum: 30
             value: root.timerManager.restMinutes
-            valueColor: "#34C759"
-            fillStart: Qt.rgba(0x34 / 255, 0xC7 / 255, 0x59 / 255, 0.85)
-            fillEnd: Qt.rgba(0x30 / 255, 0xD1 / 255, 0x58 / 255, 0.9)
+            valueColor: Theme.green
+            fillStart: Qt.rgba(Theme.green.r, Theme.green.g, Theme.green.b, 0.85)
+            fillEnd: Qt.rgba(Theme.greenBright.r, Theme.greenBright.g, Theme.greenBright.b, 0.9)
             knobOutlineOpacity: 0.35
             onCommitted: (minutes) => root.timerManager.restMinutes = minutes
         }
@@ -225,7 +225,7 @@ Rectangle {
                 implicitWidth: 90
                 implicitHeight: 26
                 text: root.timerManager.isRunning ? "暂停提醒" : "继续提醒"
-                outline: root.timerManager.isRunning ? Qt.rgba(0x0A / 255, 0x84 / 255, 1, 0.3) : "#C8D8F0"
+                outline: root.timerManager.isRunning ? Theme.primaryAlpha(0.3) : Theme.switchOff
                 textOpacity: root.timerManager.isRunning ? 0.75 : 1.0
                 onClicked: root.timerManager.toggle()
             }
@@ -258,7 +258,7 @@ Rectangle {
         Accessible.name: "菜单"
         Keys.onSpacePressed: moreArea.clicked(null)
         Keys.onReturnPressed: moreArea.clicked(null)
-        color: moreArea.containsMouse ? Qt.rgba(0x0A / 255, 0x84 / 255, 1, 0.10) : "transparent"
+        color: moreArea.containsMouse ? Theme.primaryAlpha(0.10) : "transparent"
         Text {
             anchors.centerIn: parent
             text: "⋯"

@@ -9,6 +9,6 @@ ProgressRingItem {
     height: 110
     trackColor: Theme.ringTrack
     arcStart: Theme.primary
-    arcEnd: "#64D2FF"
+    arcEnd: Theme.ringEnd
     lineWidth: 2
 }

@@ -11,7 +11,7 @@ Rectangle {
 
     width: 280
     height: 180
-    color: "#FFFFFF"
+    color: Theme.fieldBackground
 
     ColumnLayout {
         anchors.centerIn: parent

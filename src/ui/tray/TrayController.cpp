@@ -311,8 +311,7 @@ void TrayController::toggleTimer() {
 }
 
 void TrayController::resetTimer() {
-    timerManager_.setIsRestPhase(false);
-    timerManager_.setRemainingSeconds(minutesToSeconds(timerManager_.intervalMinutes()));
+    timerManager_.resetWorkPhase();
 }
 
 void TrayController::setInterval(qint64 minutes) {

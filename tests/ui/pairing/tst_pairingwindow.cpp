@@ -94,6 +94,34 @@ private slots:
         QCOMPARE(companion.requests().size(), size_t(0));
     }
 
+    // Opened, the field has the keyboard: Ctrl+V goes straight in. Tab and
+    // Shift+Tab leave it for the next and previous controls and come back;
+    // no tab ever enters the text.
+    void fieldTakesTheKeyboardAndTabLeavesIt() {
+        SyncFixture f;
+        f.start();
+        PairingWindowController controller(*f.service);
+        controller.show();
+        QQuickView* view = controller.window();
+        QVERIFY(view);
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        QQuickItem* input = item(view, QStringLiteral("pairingInput"));
+        QTRY_VERIFY(input->hasActiveFocus());
+        QGuiApplication::clipboard()->setText(QStringLiteral("VB2:a.b:123456"));
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(modelOf(view)->inputText(), QStringLiteral("VB2:a.b:123456"));
+
+        QTest::keyClick(view, Qt::Key_Tab);
+        QVERIFY(!input->hasActiveFocus());
+        QVERIFY(view->activeFocusItem() != nullptr);
+        QTest::keyClick(view, Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(input->hasActiveFocus());
+        QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(!input->hasActiveFocus());
+        QCOMPARE(modelOf(view)->inputText(), QStringLiteral("VB2:a.b:123456"));
+        view->close();
+    }
+
     // Typed text stays exactly as typed; pasted line breaks stay; emptying
     // from outside clears the field and scrolls it to the top.
     void fieldKeepsTextAsGiven() {
@@ -266,6 +294,16 @@ private slots:
                  QStringLiteral("服务返回 200：服务响应解析失败"));
         Screenshots::save(view->grabWindow(), QStringLiteral("pairing-paired-error"));
 
+        // A disconnect the companion refuses says so in the paired layout,
+        // and the next attempt takes the message away while it runs.
+        companion.enqueue(QStringLiteral("/reportMacState"), {500, "{}"});
+        click(view, item(view, QStringLiteral("disconnectButton")));
+        QTRY_VERIFY(item(view, QStringLiteral("disconnectError"))->isVisible());
+        QCOMPARE(text(view, QStringLiteral("disconnectError")),
+                 QStringLiteral("无法通知云端撤销配对，请检查网络后重试。"));
+        QVERIFY(f.service->isPaired());
+        Screenshots::save(view->grabWindow(), QStringLiteral("pairing-disconnect-failed"));
+
         // Disconnect while the companion waits 5 s: nothing freezes.
         companion.enqueue(QStringLiteral("/reportMacState"), {200, "{}", 5000});
         const qint64 before = timer.remainingSeconds();
@@ -276,6 +314,7 @@ private slots:
         beat.start(100);
         click(view, item(view, QStringLiteral("disconnectButton")));
         QVERIFY(modelOf(view)->disconnecting());
+        QVERIFY(!item(view, QStringLiteral("disconnectError"))->isVisible());
         QVERIFY(!item(view, QStringLiteral("disconnectButton"))->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!f.service->isPaired(), 15000);
         QVERIFY2(before - timer.remainingSeconds() >= 3,

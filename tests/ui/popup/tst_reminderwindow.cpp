@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "OtherThread.h"
 #include "QuickTestMain.h"
 
 #include "Screenshots.h"
@@ -244,14 +245,8 @@ private slots:
     // The popup is the main thread's: a call from another thread is a
     // fault, said on the console and ignored rather than racing the window.
     void showFromAnotherThreadIsRefused() {
-        QTest::ignoreMessage(QtCriticalMsg,
-                             QRegularExpression(QStringLiteral("ReminderWindowController::show.*"
-                                                               "other than the main thread")));
-        QThread* thread =
-            QThread::create([this] { popup.show(QStringLiteral("来自别的线程")); });
-        thread->start();
-        QVERIFY(thread->wait(5000));
-        delete thread;
+        expectRefusedOffMainThread(QStringLiteral("ReminderWindowController::show"));
+        QVERIFY(runOnAnotherThread([this] { popup.show(QStringLiteral("来自别的线程")); }));
         QCoreApplication::processEvents();
         QVERIFY(popup.window() == nullptr);
         QCOMPARE(popupWindowCount(), 0);

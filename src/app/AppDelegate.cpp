@@ -6,8 +6,8 @@
 
 #include "platform/LoginAutostart.h"
 #include "platform/UnixSignals.h"
-#include "timer/TimerManager.h"
 #include "sync/SyncService.h"
+#include "timer/TimerManager.h"
 #include "timer/TimerSources.h"
 #include "ui/card/CountdownWindowController.h"
 #include "ui/controls/QuickSetup.h"

@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <QPointer>
 
-#include "platform/MainThread.h"
 #include "platform/Clock.h"
+#include "platform/MainThread.h"
 #include "sync/ClaimAnswer.h"
 #include "sync/NetworkWorker.h"
 #include "sync/PairingInput.h"

@@ -6,8 +6,8 @@
 #include <QDateTime>
 #include <QObject>
 
-#include "timer/TimerSnapshot.h"
 #include "timer/DNDPeriod.h"
+#include "timer/TimerSnapshot.h"
 
 class Clock;
 class Preferences;

@@ -1,8 +1,8 @@
 #include <QTcpServer>
 #include <QtTest>
 
-#include "OtherThread.h"
 #include "ManualTimerSources.h"
+#include "OtherThread.h"
 #include "RecordingCollaborators.h"
 #include "SyncFixture.h"
 #include "timer/TimerManager.h"

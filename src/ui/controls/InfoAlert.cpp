@@ -5,9 +5,9 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 
+#include "ui/controls/AppIcon.h"
 #include "ui/controls/Colors.h"
 #include "ui/controls/SymbolIcons.h"
-#include "ui/controls/AppIcon.h"
 
 namespace InfoAlert {
 

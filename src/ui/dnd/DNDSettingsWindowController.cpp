@@ -3,8 +3,8 @@
 #include <QQuickView>
 
 #include "timer/TimerManager.h"
-#include "ui/dnd/DNDPeriodListModel.h"
 #include "ui/controls/QuickSetup.h"
+#include "ui/dnd/DNDPeriodListModel.h"
 
 namespace {
 constexpr QSize kWindowSize(380, 540);

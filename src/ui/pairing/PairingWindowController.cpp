@@ -3,8 +3,8 @@
 #include <QQuickView>
 
 #include "sync/SyncService.h"
-#include "ui/pairing/PairingWindowModel.h"
 #include "ui/controls/QuickSetup.h"
+#include "ui/pairing/PairingWindowModel.h"
 
 PairingWindowController::PairingWindowController(SyncService& sync, QObject* parent)
     : QObject(parent), sync_(sync) {

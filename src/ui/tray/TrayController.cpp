@@ -18,13 +18,12 @@
 #include "platform/Console.h"
 #include "platform/LoginAutostart.h"
 #include "sync/SyncService.h"
-#include "ui/dnd/DNDSettingsWindowController.h"
-#include "ui/pairing/PairingWindowController.h"
-#include "timer/FormatTime.h"
 #include "timer/TimerManager.h"
 #include "ui/controls/InfoAlert.h"
-#include "ui/panel/PanelWindow.h"
 #include "ui/controls/QuickSetup.h"
+#include "ui/dnd/DNDSettingsWindowController.h"
+#include "ui/pairing/PairingWindowController.h"
+#include "ui/panel/PanelWindow.h"
 #include "ui/tray/TrayTexts.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "Screenshots.h"
 #include "reminder/NotificationManager.h"
 #include "ui/controls/QuickSetup.h"
+#include "ui/controls/SymbolIcons.h"
 #include "ui/popup/ReminderAlertDialog.h"
 #include "ui/popup/ReminderWindowController.h"
-#include "ui/controls/SymbolIcons.h"
 
 namespace {
 QQuickItem* findText(QQuickItem* root, const QString& text) {

@@ -92,7 +92,10 @@ std::optional<HostAndCode> parsePairingString(const QString& input) {
                 return HostAndCode{pieces[1], pieces[2]};
             }
         } else if (pieces[0] == QLatin1String("VB1")) {
-            if (!pieces[1].isEmpty() && isSixDigitCode(pieces[2])) {
+            // Without a suffix chosen at build time the legacy format names
+            // no host at all.
+            if (!pieces[1].isEmpty() && isSixDigitCode(pieces[2]) &&
+                !AppInfo::legacyHostSuffix().isEmpty()) {
                 return HostAndCode{pieces[1] + AppInfo::legacyHostSuffix(), pieces[2]};
             }
         }

@@ -55,6 +55,11 @@ PairingStore::PairingStore(Preferences& preferences, SecretStore& secrets, QObje
 }
 
 void PairingStore::migrateLegacyKey(const char* key, const char* legacyKey) {
+    if (AppInfo::legacyHostSuffix().isEmpty()) {
+        // No host can be made of it in this build: kept as stored, for a
+        // build that knows the suffix.
+        return;
+    }
     const auto legacy = preferences_.string(legacyKey);
     if (!preferences_.string(key) && legacy && !legacy->isEmpty()) {
         preferences_.setString(key, *legacy + AppInfo::legacyHostSuffix());

@@ -19,9 +19,15 @@ private slots:
         QTest::addColumn<QString>("appInfoHost");  // null: not set
         QTest::addColumn<QString>("host");         // null: no pair
         QTest::addColumn<QString>("code");
-        const QString builtin = AppInfo::builtinPairingHost();
-        const QString legacy = AppInfo::legacyHostSuffix();
         const QString none;
+        // The build's own choices (none unless a packager set them): a bare
+        // code without a configured host, and the legacy format without a
+        // suffix, name no host.
+        const QString builtin =
+            AppInfo::builtinPairingHost().isEmpty() ? none : AppInfo::builtinPairingHost();
+        const QString legacyHost = AppInfo::legacyHostSuffix().isEmpty()
+                                       ? none
+                                       : QStringLiteral("env1") + AppInfo::legacyHostSuffix();
 
         QTest::newRow("current format") << "VB2:a.b:123456" << none << "a.b"
                                         << "123456";
@@ -45,7 +51,7 @@ private slots:
         QTest::newRow("five-digit code") << "VB2:a.b:12345" << none << none << "";
         QTest::newRow("seven-digit code") << "VB2:a.b:1234567" << none << none << "";
         QTest::newRow("lower-case prefix") << "vb2:a.b:123456" << none << none << "";
-        QTest::newRow("legacy format") << "VB1:env1:123456" << none << "env1" + legacy << "123456";
+        QTest::newRow("legacy format") << "VB1:env1:123456" << none << legacyHost << "123456";
         QTest::newRow("legacy bad code") << "VB1:env1:12a456" << none << none << "";
         QTest::newRow("bare code") << "123456" << none << builtin << "123456";
         QTest::newRow("bare code, blank groups") << "123 456" << none << builtin << "123456";
@@ -96,6 +102,20 @@ private slots:
         }
     }
 
+    // Built as the project ships it, no host is built in: a bare code goes
+    // nowhere until a packager or the user names one, and a legacy string is
+    // refused as malformed.
+    void noHostIsBuiltIn() {
+        if (!AppInfo::builtinPairingHost().isEmpty() || !AppInfo::legacyHostSuffix().isEmpty()) {
+            QSKIP("a packager's build with its own hosts");
+        }
+        QVERIFY(!PairingInput::parsePairingString(QStringLiteral("123456")));
+        QVERIFY(!PairingInput::parsePairingString(QStringLiteral("VB1:env1:123456")));
+        qputenv("VorbelDefaultPairingHost", "companion.example.org");
+        QCOMPARE(PairingInput::parsePairingString(QStringLiteral("123456"))->host,
+                 QStringLiteral("companion.example.org"));
+    }
+
     // Input no person would type still gets a plain answer, quickly.
     void hostileInput_data() {
         QTest::addColumn<QString>("input");
@@ -116,6 +136,7 @@ private slots:
     void hostileInput() {
         QFETCH(QString, input);
         QFETCH(bool, attemptable);
+        qputenv("VorbelDefaultPairingHost", "a.b");  // somewhere for a bare code to go
         QCOMPARE(PairingInput::canAttemptPair(input), attemptable);
     }
 

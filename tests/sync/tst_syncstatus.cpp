@@ -233,8 +233,14 @@ private slots:
         QTest::addColumn<QString>("hintAfter");
         const QString none;
         const QString suffix = AppInfo::legacyHostSuffix();
-        QTest::newRow("only legacy keys") << none << "env1" << none << "env2"
-                                          << "env1" + suffix << "env2" + suffix;
+        if (suffix.isEmpty()) {
+            // No suffix in this build: nothing can be made of them (they are
+            // kept, below).
+            QTest::newRow("only legacy keys") << none << "env1" << none << "env2" << none << none;
+        } else {
+            QTest::newRow("only legacy keys") << none << "env1" << none << "env2"
+                                              << "env1" + suffix << "env2" + suffix;
+        }
         QTest::newRow("new keys win") << "a.b"
                                       << "env1"
                                       << "c.d"
@@ -265,8 +271,11 @@ private slots:
         const Preferences again(f.preferences.filePath());
         QCOMPARE(again.string(PrefKeys::syncHost).value_or(QString()), hostAfter);
         QCOMPARE(again.string(PrefKeys::syncHostHint).value_or(QString()), hintAfter);
-        QVERIFY(!again.contains(PrefKeys::syncLegacyEnvId));
-        QVERIFY(!again.contains(PrefKeys::syncLegacyEnvIdHint));
+        // Migrated keys go; without a suffix they stay as stored, for a build
+        // that has one.
+        const bool kept = AppInfo::legacyHostSuffix().isEmpty();
+        QCOMPARE(again.contains(PrefKeys::syncLegacyEnvId), kept && !envId.isNull());
+        QCOMPARE(again.contains(PrefKeys::syncLegacyEnvIdHint), kept && !envIdHint.isNull());
     }
 
     void companionUrls_data() {

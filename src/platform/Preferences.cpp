@@ -6,10 +6,11 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <sys/stat.h>
 
-#include <QSet>
+#include <QHash>
 
 #include "platform/Console.h"
 
@@ -20,11 +21,19 @@ QString asideName(const QString& filePath) {
            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-// The distinct keys the raw file names, section-qualified as QSettings
-// reports them. Qt's reader stops taking keys after an unbalanced quote
+// One "key=value" line of the raw file, with the section it stands in.
+struct RawKeyLine {
+    QByteArray section;  // empty: [General]
+    QByteArray key;      // section-qualified, as QSettings reports plain keys
+    QByteArray line;
+};
+
+// The key lines the raw file holds, the last of each key (as QSettings
+// keeps it). Qt's reader stops taking keys after an unbalanced quote
 // without saying so; comparing with what it read shows that.
-qsizetype rawKeyCount(const QByteArray& bytes) {
-    QSet<QByteArray> keys;
+QList<RawKeyLine> rawKeyLines(const QByteArray& bytes) {
+    QList<RawKeyLine> lines;
+    QHash<QByteArray, qsizetype> seen;
     QByteArray section;
     for (QByteArray line : bytes.split('\n')) {
         line = line.trimmed();
@@ -43,10 +52,35 @@ qsizetype rawKeyCount(const QByteArray& bytes) {
         if (equals <= 0) {
             continue;
         }
-        const QByteArray key = line.left(equals).trimmed();
-        keys.insert(section.isEmpty() ? key : section + '/' + key);
+        const QByteArray name = line.left(equals).trimmed();
+        RawKeyLine entry{section, section.isEmpty() ? name : section + '/' + name, line};
+        if (const auto found = seen.constFind(entry.key); found != seen.constEnd()) {
+            lines[*found] = entry;
+        } else {
+            seen.insert(entry.key, lines.size());
+            lines.append(entry);
+        }
     }
-    return keys.size();
+    return lines;
+}
+
+// What QSettings makes of one key line read on its own: its key and value,
+// or nothing when even alone it does not read as exactly one key.
+std::optional<std::pair<QString, QVariant>> readAlone(const RawKeyLine& entry) {
+    QTemporaryFile file;  // private to the user, removed when done
+    if (!file.open()) {
+        return std::nullopt;
+    }
+    // No line break after it: a quote left open would take it in.
+    file.write("[" + (entry.section.isEmpty() ? QByteArray("General") : entry.section) + "]\n" +
+               entry.line);
+    file.close();
+    const QSettings alone(file.fileName(), QSettings::IniFormat);
+    const QStringList keys = alone.allKeys();
+    if (alone.status() != QSettings::NoError || keys.size() != 1) {
+        return std::nullopt;
+    }
+    return std::make_pair(keys.first(), alone.value(keys.first()));
 }
 
 bool isIntegral(const QVariant& value) {
@@ -114,21 +148,52 @@ void Preferences::checkReadWhole(const QString& filePath) {
     // copied aside before the first write would replace it with only the
     // part that did parse.
     bool whole = settings_->status() != QSettings::FormatError;
-    if (whole) {
-        QFile raw(filePath);
-        if (raw.open(QIODevice::ReadOnly)) {
-            whole = rawKeyCount(raw.readAll()) <= settings_->allKeys().size();
-        }
+    QList<RawKeyLine> lines;
+    QFile raw(filePath);
+    if (raw.open(QIODevice::ReadOnly)) {
+        lines = rawKeyLines(raw.readAll());
+        whole = whole && lines.size() <= settings_->allKeys().size();
     }
     if (whole) {
         return;
     }
     const QString aside = asideName(filePath);
-    if (QFile::copy(filePath, aside)) {
-        QFile::setPermissions(aside, QFile::ReadOwner | QFile::WriteOwner);
-        consoleLine(QStringLiteral("设置文件无法完整解析，已备份到 %1").arg(aside));
-    } else {
+    if (!QFile::copy(filePath, aside)) {
+        // Without a copy nothing is written over the file.
         consoleLine(QStringLiteral("设置文件无法完整解析，备份也未成功：%1").arg(filePath));
+        return;
+    }
+    QFile::setPermissions(aside, QFile::ReadOwner | QFile::WriteOwner);
+    // The file is read again line by line: a key line stands for itself (the
+    // program never writes a value over several lines), so the line with the
+    // stray quote keeps its own value instead of swallowing the rest, and
+    // every key the reader dropped after it is taken back. Only a line that
+    // cannot be read even alone is lost, and named.
+    QStringList lost;
+    int salvaged = 0;
+    for (const RawKeyLine& entry : lines) {
+        const auto alone = readAlone(entry);
+        if (!alone) {
+            if (!settings_->contains(QString::fromUtf8(entry.key))) {
+                lost << QString::fromUtf8(entry.key);
+            }
+            continue;
+        }
+        if (!settings_->contains(alone->first)) {
+            ++salvaged;
+        }
+        if (settings_->value(alone->first) != alone->second) {
+            settings_->setValue(alone->first, alone->second);
+        }
+    }
+    consoleLine(QStringLiteral("设置文件无法完整解析，已备份到 %1").arg(aside));
+    if (salvaged > 0) {
+        consoleLine(QStringLiteral("已逐行找回 %1 项设置").arg(salvaged));
+        writeThrough();
+    }
+    if (!lost.isEmpty()) {
+        consoleLine(QStringLiteral("以下设置项无法读取，已按未设置处理：%1")
+                        .arg(lost.join(QStringLiteral("、"))));
     }
 }
 

@@ -99,19 +99,37 @@ private slots:
     }
 
     // Qt's reader silently stops taking keys after an unbalanced quote; the
-    // first write would then keep only what it read. The whole file is kept.
+    // first write would then keep only what it read. The whole file is kept
+    // aside, every key line after the bad one that reads on its own is taken
+    // back (the pairing survives), and the console names what was lost.
     void unbalancedQuoteKeepsTheFile() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("vorbel.ini"));
         const QByteArray original =
             "[General]\nreminderInterval=25\nsync.wechatNick=\"Lin\nsync.host=a.b\n"
-            "sync.openid=openid-1\nsync.pendingEvents=@ByteArray([])\n";
+            "sync.openid=openid-1\nsync.pendingEvents=@ByteArray([])\nshowFloatingWindow=false\n"
+            "broken=\"x\n";
         QVERIFY(writeFile(path, original));
         StdoutCapture capture;
         {
             Preferences p(path);
+            QCOMPARE(p.integer(PrefKeys::reminderInterval), std::optional<qint64>(25));
+            QCOMPARE(p.string(PrefKeys::syncHost), std::optional<QString>(QStringLiteral("a.b")));
+            QCOMPARE(p.string(PrefKeys::syncOpenid),
+                     std::optional<QString>(QStringLiteral("openid-1")));
+            QCOMPARE(p.data(PrefKeys::syncPendingEvents), std::optional<QByteArray>("[]"));
+            QCOMPARE(p.boolean(PrefKeys::showFloatingWindow), std::optional<bool>(false));
+            // The line with the stray quote keeps what it says itself.
+            QCOMPARE(p.string(PrefKeys::syncWechatNick),
+                     std::optional<QString>(QStringLiteral("Lin")));
             p.setInteger(PrefKeys::restIntervalMinutes, 5);
         }
+        QVERIFY(capture.text().contains("已逐行找回 5 项设置"));
+        QVERIFY(!capture.text().contains("无法读取，已按未设置处理"));
+        // Saved back: a second start reads it whole, silently.
+        const Preferences again(path);
+        QCOMPARE(again.string(PrefKeys::syncHost), std::optional<QString>(QStringLiteral("a.b")));
+        QCOMPARE(again.integer(PrefKeys::restIntervalMinutes), std::optional<qint64>(5));
         QCOMPARE(capture.text().count("设置文件无法完整解析"), 1);
         const QStringList copies =
             QDir(dir.path()).entryList({QStringLiteral("vorbel.ini.unreadable-*")});

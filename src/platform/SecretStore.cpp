@@ -7,6 +7,10 @@
 #include <qt6keychain/keychain.h>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -132,7 +136,7 @@ void DesktopSecretStore::save(const QString& secret, QObject* context,
     job->setKey(key_);
     job->setBinaryData(secret.toUtf8());
     startJob(job, timeoutMs_, context,
-             [this, secret, done = std::move(done)](const JobOutcome& outcome) {
+             [this, context, secret, done = std::move(done)](const JobOutcome& outcome) {
                  if (outcome.error == QKeychain::NoError) {
                      // A copy left from a time without a keyring would only go stale.
                      QFile::remove(fallbackFilePath_);
@@ -144,13 +148,41 @@ void DesktopSecretStore::save(const QString& secret, QObject* context,
                      done(saveFallbackFile(secret));
                      return;
                  }
-                 if (!reportedKeyringFailure_) {
-                     reportedKeyringFailure_ = true;
-                     consoleLine(QStringLiteral(
-                         "系统密钥环暂时无法保存配对凭据（可能未解锁），本次运行先保留在内存中，稍后重试"));
-                 }
-                 done(SaveResult::Failed);
+                 // A Secret Service with no keyring to store into (a minimal
+                 // desktop's gnome-keyring that nobody ever set up, with no
+                 // prompt to create one) will never take it: no better than
+                 // none. A locked or refusing keyring is left to a later try.
+                 whenStorable(context, [this, secret, done](bool storable) {
+                     if (!storable) {
+                         done(saveFallbackFile(secret));
+                         return;
+                     }
+                     if (!reportedKeyringFailure_) {
+                         reportedKeyringFailure_ = true;
+                         consoleLine(QStringLiteral(
+                             "系统密钥环暂时无法保存配对凭据（可能未解锁），本次运行先保留在内存中，稍后重试"));
+                     }
+                     done(SaveResult::Failed);
+                 });
              });
+}
+
+void DesktopSecretStore::whenStorable(QObject* context, std::function<void(bool)> done) const {
+    // Where a secret goes without naming a keyring: the "default" alias,
+    // "/" when no keyring was ever made. Anything other than that clear
+    // answer (KWallet, an error, no answer) counts as storable.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("ReadAlias"));
+    call << QStringLiteral("default");
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(call, timeoutMs_), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [done](QDBusPendingCallWatcher* finished) {
+                         finished->deleteLater();
+                         const QDBusPendingReply<QDBusObjectPath> reply = *finished;
+                         done(reply.isError() || reply.value().path() != QLatin1String("/"));
+                     });
 }
 
 DesktopSecretStore::SaveResult DesktopSecretStore::saveFallbackFile(const QString& secret) {

@@ -34,9 +34,11 @@ public:
 // QtKeychain's asynchronous jobs. Only where no Secret Service exists on the
 // session bus at all does the secret go to a file only this user can read
 // (0600) in the program's config folder, so a pairing made on such a desktop
-// still holds after a restart; the console says so. A keyring that is there
-// but refuses, stays locked or does not answer is not bypassed: the save
-// reports Failed and the caller keeps the secret in memory.
+// still holds after a restart; the console says so. The same goes for a
+// Secret Service that has no keyring at all and cannot make one. A keyring
+// that is there but refuses, stays locked or does not answer is not
+// bypassed: the save reports Failed and the caller keeps the secret in
+// memory.
 class DesktopSecretStore final : public SecretStore {
 public:
     DesktopSecretStore(QString service, QString key, QString fallbackFilePath,
@@ -55,6 +57,8 @@ public:
     static bool secretServiceOnBus();
 
 private:
+    // Whether the Secret Service has a keyring a secret can go into.
+    void whenStorable(QObject* context, std::function<void(bool)> done) const;
     std::optional<QString> loadFallbackFile() const;
     SaveResult saveFallbackFile(const QString& secret);
 

@@ -2,22 +2,35 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QtTest>
 
 #include "SecretStoreWait.h"
 #include "StdoutCapture.h"
 #include "platform/SecretStore.h"
 
-// The device token's store, run twice by CTest: once in the desktop session
-// with gnome-keyring, once on a bus without any Secret Service
-// (VORBEL_EXPECT_NO_KEYRING=1), where the token must go to a private file.
+// The device token's store, run three times by CTest: in the desktop session
+// with gnome-keyring; on a bus without any Secret Service, and beside a
+// gnome-keyring that has no keyring to store into and no prompt to make one
+// (both VORBEL_EXPECT_NO_KEYRING=1), where the token must go to a private
+// file.
 class SecretStoreTest : public QObject {
     Q_OBJECT
 
+    // A Secret Service with a keyring to store into ("default" names one).
     static bool keyringOnBus() {
         QDBusConnection bus = QDBusConnection::sessionBus();
-        return bus.isConnected() &&
-               bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
+        if (!bus.isConnected() ||
+            !bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))) {
+            return false;
+        }
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+            QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("ReadAlias"));
+        call << QStringLiteral("default");
+        const QDBusReply<QDBusObjectPath> alias = bus.call(call);
+        return !alias.isValid() || alias.value().path() != QLatin1String("/");
     }
     static bool expectNoKeyring() {
         return qEnvironmentVariableIntValue("VORBEL_EXPECT_NO_KEYRING");
@@ -107,7 +120,9 @@ private slots:
     // A Secret Service that is there but refuses is not bypassed: the token
     // is not written to a file behind the user's back.
     void refusingKeyringKeepsNoFile() {
-        if (!expectNoKeyring()) {
+        if (!expectNoKeyring() ||
+            QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                QStringLiteral("org.freedesktop.secrets"))) {
             QSKIP("needs a bus where the test can own the Secret Service's name");
         }
         QDBusConnection refuser = QDBusConnection::connectToBus(

@@ -25,6 +25,11 @@ check "Installed-Size is set" test -n "$(dpkg-deb -f "$deb" Installed-Size)"
 check "Section is utils" test "$(dpkg-deb -f "$deb" Section)" = utils
 
 dpkg-deb -x "$deb" "$unpacked"
+# Debian's hardening: relocations bound at start, checked string functions.
+check "the program binds its relocations at start (-z now)" \
+  bash -c 'readelf -d "$1" | grep -qE "FLAGS.*(BIND_NOW|NOW)"' _ "$unpacked/usr/bin/vorbel"
+check "the program uses the checked string and memory functions (fortify)" \
+  bash -c 'readelf --dyn-syms -W "$1" | grep -q "__[a-z]*_chk"' _ "$unpacked/usr/bin/vorbel"
 check "the menu entry and the icon are in the package" \
   test -f "$unpacked/usr/share/applications/vorbel.desktop" -a -f "$unpacked/usr/share/icons/hicolor/scalable/apps/vorbel.svg"
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$unpacked/usr/bin/vorbel" --version 2>&1)

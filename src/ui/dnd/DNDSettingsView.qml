@@ -189,32 +189,43 @@ Rectangle {
 
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.separator }
 
-        // The empty state
+        // The empty state. The open form can leave it little room: then the
+        // icon goes first and the hint next, so nothing is shown cut in half.
         Item {
+            id: emptyState
             objectName: "emptyState"
             visible: root.periods.count === 0
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
             Column {
+                id: emptyColumn
                 anchors.centerIn: parent
                 spacing: 12
                 SymbolImage {
+                    id: emptyIcon
                     anchors.horizontalCenter: parent.horizontalCenter
+                    visible: emptyState.height >= size + emptyColumn.spacing + emptyTitle.implicitHeight
+                             + emptyColumn.spacing + emptyHint.implicitHeight
                     symbol: "clock.badge.checkmark"
                     tint: "6B7FA3"
                     size: 32
                     opacity: 0.5
                 }
                 Text {
+                    id: emptyTitle
                     anchors.horizontalCenter: parent.horizontalCenter
+                    visible: emptyState.height >= implicitHeight
                     text: "暂无免打扰时段"
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
                     color: Theme.textSecondary
                 }
                 Text {
+                    id: emptyHint
                     anchors.horizontalCenter: parent.horizontalCenter
+                    visible: emptyState.height >= emptyTitle.implicitHeight + emptyColumn.spacing
+                             + implicitHeight
                     text: "点击下方「添加时段」开始设置"
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
@@ -306,8 +317,8 @@ Rectangle {
                             y: parent.height / 2 - height / 2
                             radius: 10
                             color: toggle.checked ? Theme.primary : Theme.switchOff
-                            border.width: toggle.visualFocus ? 2 : 0
-                            border.color: Theme.focusRing
+                            // The same ring as every other control's.
+                            FocusRing { control: toggle }
                             Rectangle {
                                 x: toggle.checked ? parent.width - width - 2 : 2
                                 y: 2

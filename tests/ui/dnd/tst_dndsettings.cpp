@@ -1,3 +1,4 @@
+#include <utility>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtTest>
@@ -263,6 +264,39 @@ private slots:
         QCOMPARE(formOf(second)->repeatPreset(), 0);
     }
 
+    // A row's switch reached with Tab shows the same focus ring as every
+    // other control (a ring around it, not a tint of its own).
+    void switchShowsTheFocusRing() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        tm.addDNDPeriod(DNDPeriod(12, 0, 13, 0));
+        DNDSettingsWindowController controller;
+        QQuickView* view = open(controller, tm);
+        QVERIFY(view);
+        view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        QQuickItem* toggle = rowItem(view, 0, QStringLiteral("rowSwitch"));
+        for (int i = 0; i < 6 && !toggle->hasActiveFocus(); ++i) {
+            QTest::keyClick(view, Qt::Key_Tab);
+        }
+        QVERIFY(toggle->hasActiveFocus());
+        QList<QQuickItem*> pending{toggle};
+        QQuickItem* ring = nullptr;
+        while (!pending.isEmpty() && !ring) {
+            QQuickItem* candidate = pending.takeFirst();
+            pending << candidate->childItems();
+            if (candidate->property("control").value<QQuickItem*>() == toggle) {
+                ring = candidate;
+            }
+        }
+        QVERIFY(ring);
+        QVERIFY(ring->isVisible());
+        QCOMPARE(ring->property("border").value<QObject*>()->property("width").toReal(), 2.0);
+        Screenshots::save(view->grabWindow(), QStringLiteral("dnd-switch-focus"));
+        QTest::keyClick(view, Qt::Key_Tab);
+        QVERIFY(!ring->isVisible());
+    }
+
     // Tab reaches the footer button, then Space opens the form; Tab goes on
     // through the pickers to the confirm button, and Return adds.
     void tabAndSpaceAdd() {
@@ -295,6 +329,48 @@ private slots:
         QVERIFY(reached.contains(QStringLiteral("presetPicker")));
         QTest::keyClick(view, Qt::Key_Return);
         QCOMPARE(tm.dndPeriods().size(), 1);
+    }
+
+    // With no period and the form open at its tallest ("自定义" shows the
+    // day buttons), the empty-state hint is shown whole or not at all: no
+    // line of it is cut by the form.
+    void emptyStateIsNeverCut() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        DNDSettingsWindowController controller;
+        QQuickView* view = open(controller, tm);
+        QVERIFY(view);
+        QQuickItem* empty = item(view, QStringLiteral("emptyState"));
+        QVERIFY(empty && empty->isVisible());
+        const auto cut = [empty] {
+            const QRectF area = empty->mapRectToScene(empty->boundingRect());
+            QStringList cutItems;
+            QList<QQuickItem*> pending = empty->childItems();
+            while (!pending.isEmpty()) {
+                QQuickItem* child = pending.takeFirst();
+                pending << child->childItems();
+                if (!child->isVisible() || child->childItems().size() > 0) {
+                    continue;
+                }
+                const QRectF shown = child->mapRectToScene(child->boundingRect());
+                if (!area.contains(shown.adjusted(0.5, 0.5, -0.5, -0.5))) {
+                    cutItems << child->property("text").toString();
+                }
+            }
+            return cutItems;
+        };
+        QCOMPARE(cut(), QStringList());
+        formOf(view)->toggleAddSheet();
+        formOf(view)->setRepeatPreset(DNDSettingsForm::Workdays);
+        formOf(view)->toggleWeekday(3);
+        QTRY_VERIFY(item(view, QStringLiteral("customWeekdays"))->isVisible());
+        // Once the form has grown all the way (over 200 ms): the same height
+        // twice in a row.
+        QQuickItem* form = item(view, QStringLiteral("addForm"));
+        qreal last = -1;
+        QTRY_VERIFY(form->height() > 100 && std::exchange(last, form->height()) == form->height());
+        Screenshots::save(view->grabWindow(), QStringLiteral("dnd-empty-form-custom"));
+        QCOMPARE(cut(), QStringList());
     }
 
     // Three periods with one switched off, and the form with each kind of

@@ -11,15 +11,13 @@
 #include <QTimer>
 
 #include "timer/TimerManager.h"
+#include "ui/card/CompositorWatch.h"
 #include "ui/card/CountdownFloatingView.h"
 
 namespace {
 
 constexpr int kWindowWidth = CountdownFloatingView::kWindowWidth;
 constexpr int kWindowHeight = CountdownFloatingView::kWindowHeight;
-
-// How often the card looks whether a compositing manager came or went.
-constexpr int kCompositorCheckMs = 60 * 1000;
 
 xcb_connection_t* x11Connection() {
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
@@ -151,10 +149,15 @@ void CountdownWindowController::createWindow() {
     makeSticky();  // before mapping: the window manager reads it as it takes the window
     view->show();
 
-    compositorWatch_ = new QTimer(this);
-    compositorWatch_->setTimerType(Qt::VeryCoarseTimer);
-    connect(compositorWatch_, &QTimer::timeout, this, &CountdownWindowController::followCompositor);
-    compositorWatch_->start(kCompositorCheckMs);
+    // Told, not polled, when a compositor starts or stops: the card switches
+    // between translucency and its shape at once. (Queued: the answer to who
+    // owns the selection is not asked for inside Qt's event handling.)
+    if (compositorWatch_) {
+        return;
+    }
+    compositorWatch_ = new CompositorWatch(this);
+    connect(compositorWatch_, &CompositorWatch::changed, this,
+            &CountdownWindowController::followCompositor, Qt::QueuedConnection);
 }
 
 void CountdownWindowController::followCompositor() {

@@ -6,7 +6,7 @@
 
 #include "ui/card/CountdownFloatingView.h"
 
-class QTimer;
+class CompositorWatch;
 class TimerManager;
 
 // The floating countdown card: made the first time the timer's
@@ -43,5 +43,5 @@ private:
 
     TimerManager& timerManager_;
     QPointer<CountdownFloatingView> window_;
-    QTimer* compositorWatch_ = nullptr;
+    CompositorWatch* compositorWatch_ = nullptr;
 };

@@ -329,19 +329,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((view->position() - before).manhattanLength() > 100, 3000);
         QCOMPARE(QGuiApplication::focusWindow(), &typing);
 
-        // A compositor starts: translucent, with its shadow.
+        // A compositor starts: at once (no periodic look) translucent, with
+        // its shadow and no shape.
         QProcess compositor;
         compositor.start(QStringLiteral("xcompmgr"), {});
         QVERIFY(compositor.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(CountdownWindowController::compositorRunning(), 5000);
-        tm.setShowFloatingWindow(false);
-        tm.setShowFloatingWindow(true);
-        QTRY_VERIFY(view->composited());
+        QTRY_VERIFY_WITH_TIMEOUT(view->composited(), 3000);
+        QVERIFY(CountdownWindowController::compositorRunning());
         QVERIFY(view->mask().isEmpty());
         QTest::qWait(300);
         Screenshots::saveScreen(QStringLiteral("card-compositor"));
+        // And when it goes, the card is cut to its shape again at once.
         compositor.kill();
         compositor.waitForFinished(3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->composited(), 3000);
+        QVERIFY(!view->mask().isEmpty());
+        Screenshots::saveScreen(QStringLiteral("card-compositor-gone"));
     }
 };
 

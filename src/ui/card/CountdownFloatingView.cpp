@@ -283,6 +283,13 @@ void CountdownFloatingView::paintBackground(QPainter& painter) {
     QLinearGradient gradient(card.topLeft(), card.bottomRight());
     gradient.setColorAt(0, CardColors::top);
     gradient.setColorAt(1, CardColors::bottom);
+    if (!composited_) {
+        // Without a compositor the window is cut to the card's shape and a
+        // pixel's alpha means nothing: the rounded edge's antialiasing would
+        // show as a dark, jagged fringe. The whole card rectangle gets the
+        // card's colour instead, and the shape does the rounding.
+        painter.fillRect(card, gradient);
+    }
     painter.setPen(QPen(CardColors::edge, 1));
     painter.setBrush(gradient);
     painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);

@@ -304,10 +304,24 @@ private slots:
                  qPrintable(stacking));
         typing.setPosition(600, 50);
 
-        // Without a compositor the window is the card's shape.
+        // Without a compositor the window is the card's shape, and every
+        // pixel the shape lets through is the card's own, opaque colour: no
+        // edge antialiased against nothing, which shows as a dark fringe.
         QVERIFY(!CountdownWindowController::compositorRunning());
         QVERIFY(!view->mask().isEmpty());
         QVERIFY(!view->composited());
+        {
+            const QImage picture = view->snapshot();
+            int faint = 0;
+            for (const QRect& band : view->mask()) {
+                for (int y = band.top(); y <= band.bottom(); ++y) {
+                    for (int x = band.left(); x <= band.right(); ++x) {
+                        faint += qAlpha(picture.pixel(x, y)) < 230 ? 1 : 0;
+                    }
+                }
+            }
+            QCOMPARE(faint, 0);
+        }
         QTest::qWait(200);
         Screenshots::saveScreen(QStringLiteral("card-no-compositor"));
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "platform/LoginAutostart.h"
+#include "reminder/NotificationManager.h"
 #include "platform/UnixSignals.h"
 #include "sync/SyncService.h"
 #include "timer/TimerManager.h"
@@ -40,7 +41,9 @@ void AppDelegate::startMainApp() {
     countdownWindow_ = std::make_unique<CountdownWindowController>(*timerManager_);
     tray_ = std::make_unique<TrayController>(*timerManager_, services_.sync);
     if (services_.autostart) {
-        services_.autostart->applyFirstStart();
+        if (services_.autostart->applyFirstStart() && services_.notifications) {
+            services_.notifications->tell(LoginAutostart::firstStartText());
+        }
         tray_->setAutostart(services_.autostart);
     }
     tray_->setup();

@@ -7,6 +7,7 @@
 
 class Clock;
 class LoginAutostart;
+class NotificationManager;
 class CountdownWindowController;
 class Preferences;
 class ReminderDelivery;
@@ -30,6 +31,9 @@ public:
         // Starting at login: turned on at the very first start, then a menu
         // item. Left out, neither happens.
         LoginAutostart* autostart = nullptr;
+        // Where a first start that turned on starting at login says so, for
+        // a desktop user who never sees the console.
+        NotificationManager* notifications = nullptr;
     };
 
     explicit AppDelegate(Services services, QObject* parent = nullptr);

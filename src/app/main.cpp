@@ -76,7 +76,8 @@ int main(int argc, char* argv[]) {
     DesktopReminderDelivery reminders(notifications, popup);
     LoginAutostart autostart(preferences);
     AppDelegate delegate({clock, preferences, reminders, sync,
-                          [] { return std::make_unique<LoopTimerSources>(); }, &autostart});
+                          [] { return std::make_unique<LoopTimerSources>(); }, &autostart,
+                          &notifications});
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
                      &AppDelegate::showPanel);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,

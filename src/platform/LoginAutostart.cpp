@@ -107,9 +107,9 @@ bool LoginAutostart::setEnabled(bool enabled) {
     return true;
 }
 
-void LoginAutostart::applyFirstStart() {
+bool LoginAutostart::applyFirstStart() {
     if (preferences_.contains(PrefKeys::loginAutostartOffered)) {
-        return;
+        return false;
     }
     // Recorded first: a folder that cannot be written is not retried (and
     // complained about) at every start.
@@ -119,11 +119,17 @@ void LoginAutostart::applyFirstStart() {
     // lost with a damaged settings file): only the menu item changes it.
     const QFileInfo entry(entryPath_);
     if (entry.exists() || entry.isSymLink()) {
-        return;
+        return false;
     }
-    if (setEnabled(true)) {
-        consoleLine(QStringLiteral("已设置登录时自动启动；可在托盘菜单的“登录时自动启动”中关闭"));
+    if (!setEnabled(true)) {
+        return false;
     }
+    consoleLine(firstStartText());
+    return true;
+}
+
+QString LoginAutostart::firstStartText() {
+    return QStringLiteral("已设置登录时自动启动；可在托盘菜单的“登录时自动启动”中关闭");
 }
 
 QString LoginAutostart::program() const {

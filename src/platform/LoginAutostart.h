@@ -22,7 +22,10 @@ public:
     bool setEnabled(bool enabled);
     // The very first start turns it on, once, when there is no entry at all;
     // later starts, and an entry already there, are left to the user.
-    void applyFirstStart();
+    // True when it did turn it on just now.
+    bool applyFirstStart();
+    // What the user is told then.
+    static QString firstStartText();
 
     // What the entry runs: the program by name when that name finds this
     // very program on the PATH (installed), else its full path (a build tree).

@@ -96,6 +96,30 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, DBusImage&) {
 }  // namespace
 Q_DECLARE_METATYPE(DBusImage)
 
+void NotificationManager::tell(const QString& text) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
+    // A word about the program itself: quiet, and on the console only when
+    // no notification server takes it (no alert for it).
+    auto notify =
+        QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("vorbel"));
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(0)));
+    notify << QStringLiteral("沃贝") << uint(0) << QStringLiteral("vorbel")
+           << QStringLiteral("沃贝") << text << QStringList() << hints << int(-1);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(notify, callTimeoutMs_), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, text](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                const QDBusPendingReply<uint> reply = *w;
+                if (!reply.isError()) {
+                    emit notificationPosted(reply.value(), text);
+                }
+            });
+}
+
 void NotificationManager::postNotification(const QString& text) {
     auto notify =
         QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));

@@ -50,6 +50,9 @@ public:
     const QStringList& messages() const;
     // Returns at once; the notification (or the alert) follows.
     void sendReminder();
+    // A quiet notification about the program itself (not a reminder): no
+    // sound, no alert when no server takes it.
+    void tell(const QString& text);
     // Main thread. Without a text it picks one itself.
     void showInAppAlert(const std::optional<QString>& message = std::nullopt);
 

@@ -1,3 +1,4 @@
+#include <QDBusConnectionInterface>
 #include <QtTest>
 
 #include "QuickTestMain.h"
@@ -6,6 +7,8 @@
 #include "RecordingCollaborators.h"
 #include "SyncFixture.h"
 #include "app/AppDelegate.h"
+#include "platform/LoginAutostart.h"
+#include "reminder/NotificationManager.h"
 #include "timer/TimerManager.h"
 #include "ui/tray/TrayController.h"
 
@@ -21,11 +24,12 @@ class AppDelegateTest : public QObject {
         RecordingReminders reminders;
         std::unique_ptr<AppDelegate> delegate;
 
-        explicit Fixture(const QString& host) {
+        explicit Fixture(const QString& host, LoginAutostart* autostart = nullptr,
+                         NotificationManager* notifications = nullptr) {
             syncSide.startPaired(host);
             delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
                 syncSide.clock, syncSide.preferences, reminders, *syncSide.service,
-                [] { return std::make_unique<ManualTimerSources>(); }});
+                [] { return std::make_unique<ManualTimerSources>(); }, autostart, notifications});
         }
     };
 
@@ -61,6 +65,47 @@ private slots:
         QVERIFY(f.delegate->tray() != nullptr);
         QVERIFY(f.delegate->tray()->trayIcon() != nullptr);
         QVERIFY(f.delegate->countdownWindow() != nullptr);
+    }
+
+    // The first start that turns on starting at login says so where a
+    // desktop user sees it, once; the next start says nothing.
+    void firstStartSaysSoInANotification() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected() || !bus.interface()->isServiceRegistered(
+                                      QStringLiteral("org.freedesktop.Notifications"))) {
+            QSKIP("needs a notification server (run inside scripts/with-desktop)");
+        }
+        QTemporaryDir home;
+        const QString entry = home.filePath(QStringLiteral("autostart/vorbel.desktop"));
+        NotificationManager notifications(bus);
+        QSignalSpy posted(&notifications, &NotificationManager::notificationPosted);
+        {
+            Fixture f(companion.host());
+            LoginAutostart autostart(f.syncSide.preferences, entry,
+                                     QStringLiteral("/usr/bin/vorbel"));
+            f.delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
+                f.syncSide.clock, f.syncSide.preferences, f.reminders, *f.syncSide.service,
+                [] { return std::make_unique<ManualTimerSources>(); }, &autostart,
+                &notifications});
+            f.delegate->applicationDidFinishLaunching();
+            QTRY_COMPARE(posted.size(), 1);
+            QCOMPARE(posted.first().at(1).toString(),
+                     QStringLiteral("已设置登录时自动启动；可在托盘菜单的“登录时自动启动”中关闭"));
+            QVERIFY(QFile::exists(entry));
+
+            // Started again on the same settings: nothing more to say.
+            AppDelegate again(AppDelegate::Services{
+                f.syncSide.clock, f.syncSide.preferences, f.reminders, *f.syncSide.service,
+                [] { return std::make_unique<ManualTimerSources>(); }, &autostart,
+                &notifications});
+            f.delegate.reset();
+            again.applicationDidFinishLaunching();
+            // The bus keeps calls in order: one sent now is answered after
+            // any the second start made.
+            notifications.tell(QStringLiteral("标记"));
+            QTRY_COMPARE(posted.size(), 2);
+            QCOMPARE(posted.last().at(1).toString(), QStringLiteral("标记"));
+        }
     }
 
     void offlineReportRunsOnceHoweverOftenQuitIsAsked() {

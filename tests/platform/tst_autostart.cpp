@@ -68,8 +68,9 @@ private slots:
         }
         LoginAutostart autostart(preferences, entry, QStringLiteral("/opt/vorbel build/vorbel"));
         StdoutCapture console;
-        autostart.applyFirstStart();
+        const bool turnedOn = autostart.applyFirstStart();
         const QByteArray said = console.text();
+        QCOMPARE(turnedOn, saysSo);
 
         QCOMPARE(autostart.isEnabled(), enabledAfter);
         QCOMPARE(said.contains("已设置登录时自动启动"), saysSo);
@@ -134,7 +135,7 @@ private slots:
         Preferences preferences(home.filePath(QStringLiteral("vorbel.ini")));
         LoginAutostart autostart(preferences, entry);
         StdoutCapture console;
-        autostart.applyFirstStart();
+        QVERIFY(!autostart.applyFirstStart());
         const QByteArray said = console.text();
         QVERIFY(!autostart.isEnabled());
         QCOMPARE(said.count("无法写入登录自动启动项"), 1);

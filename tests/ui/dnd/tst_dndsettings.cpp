@@ -45,6 +45,15 @@ class DNDSettingsTest : public QObject {
         }
         return view;
     }
+    // The same, and active: it has the keyboard.
+    static QQuickView* openActive(DNDSettingsWindowController& controller, TimerManager& tm) {
+        QQuickView* view = open(controller, tm);
+        if (!view) {
+            return nullptr;
+        }
+        view->requestActivate();
+        return QTest::qWaitForWindowActive(view) ? view : nullptr;
+    }
 
 private slots:
     // Steps: "open" (footer button), "preset N", "day I", "times H:M-H:M".
@@ -271,10 +280,8 @@ private slots:
         TimerManager& tm = f.create();
         tm.addDNDPeriod(DNDPeriod(12, 0, 13, 0));
         DNDSettingsWindowController controller;
-        QQuickView* view = open(controller, tm);
+        QQuickView* view = openActive(controller, tm);
         QVERIFY(view);
-        view->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(view));
         QQuickItem* toggle = rowItem(view, 0, QStringLiteral("rowSwitch"));
         for (int i = 0; i < 6 && !toggle->hasActiveFocus(); ++i) {
             QTest::keyClick(view, Qt::Key_Tab);
@@ -303,10 +310,8 @@ private slots:
         TimerFixture f;
         TimerManager& tm = f.create();
         DNDSettingsWindowController controller;
-        QQuickView* view = open(controller, tm);
+        QQuickView* view = openActive(controller, tm);
         QVERIFY(view);
-        view->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(view));
         QQuickItem* footer = item(view, QStringLiteral("footerButton"));
         for (int i = 0; i < 3 && !footer->hasActiveFocus(); ++i) {
             QTest::keyClick(view, Qt::Key_Tab);

@@ -11,13 +11,16 @@
 #include <QTimer>
 
 #include "timer/TimerManager.h"
-#include "ui/card/CompositorWatch.h"
+#include "ui/card/SelectionWatch.h"
 #include "ui/card/CountdownFloatingView.h"
 
 namespace {
 
 constexpr int kWindowWidth = CountdownFloatingView::kWindowWidth;
 constexpr int kWindowHeight = CountdownFloatingView::kWindowHeight;
+// How long a window manager that has just taken the screen gets to map the
+// windows that were there before the card is shown again.
+constexpr int kWindowManagerSettleMs = 500;
 
 xcb_connection_t* x11Connection() {
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
@@ -155,9 +158,31 @@ void CountdownWindowController::createWindow() {
     if (compositorWatch_) {
         return;
     }
-    compositorWatch_ = new CompositorWatch(this);
-    connect(compositorWatch_, &CompositorWatch::changed, this,
+    compositorWatch_ = new SelectionWatch(QByteArrayLiteral("_NET_WM_CM_S0"), this);
+    connect(compositorWatch_, &SelectionWatch::changed, this,
             &CountdownWindowController::followCompositor, Qt::QueuedConnection);
+    // A window manager that was still starting when the card was shown (the
+    // program starts at login with the desktop) may have taken the request
+    // to map it and dropped it: once one owns the screen, an unmapped card
+    // is shown again.
+    windowManagerWatch_ = new SelectionWatch(QByteArrayLiteral("WM_S0"), this);
+    connect(windowManagerWatch_, &SelectionWatch::changed, this,
+            &CountdownWindowController::mapAgainIfDropped, Qt::QueuedConnection);
+    // One may have taken the screen just before the watch began.
+    mapAgainIfDropped();
+}
+
+void CountdownWindowController::mapAgainIfDropped() {
+    // The window manager may take a moment to manage the windows already
+    // there; a card it did map is exposed by then.
+    QTimer::singleShot(kWindowManagerSettleMs, this, [this] {
+        if (!window_ || !timerManager_.showFloatingWindow() || window_->isExposed()) {
+            return;
+        }
+        window_->hide();
+        makeSticky();  // before mapping again, as at first
+        window_->show();
+    });
 }
 
 void CountdownWindowController::followCompositor() {

@@ -6,7 +6,7 @@
 
 #include "ui/card/CountdownFloatingView.h"
 
-class CompositorWatch;
+class SelectionWatch;
 class TimerManager;
 
 // The floating countdown card: made the first time the timer's
@@ -40,8 +40,10 @@ private:
     void apply(bool show);
     void followCompositor();
     void makeSticky();
+    void mapAgainIfDropped();
 
     TimerManager& timerManager_;
     QPointer<CountdownFloatingView> window_;
-    CompositorWatch* compositorWatch_ = nullptr;
+    SelectionWatch* compositorWatch_ = nullptr;
+    SelectionWatch* windowManagerWatch_ = nullptr;
 };

@@ -1,14 +1,13 @@
-#include "ui/card/CompositorWatch.h"
+#include "ui/card/SelectionWatch.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
-#include <cstring>
 
 #include <QGuiApplication>
 
-CompositorWatch::CompositorWatch(QObject* parent) : QObject(parent) {
+SelectionWatch::SelectionWatch(const QByteArray& selection, QObject* parent) : QObject(parent) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection) {
@@ -22,9 +21,9 @@ CompositorWatch::CompositorWatch(QObject* parent) : QObject(parent) {
     // asked on this one already; asking again changes nothing).
     free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0),
                                         nullptr));
-    const char name[] = "_NET_WM_CM_S0";
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        connection,
+        xcb_intern_atom(connection, 0, uint16_t(selection.size()), selection.constData()), nullptr);
     if (!atom) {
         return;
     }
@@ -41,13 +40,13 @@ CompositorWatch::CompositorWatch(QObject* parent) : QObject(parent) {
     qGuiApp->installNativeEventFilter(this);
 }
 
-CompositorWatch::~CompositorWatch() {
+SelectionWatch::~SelectionWatch() {
     if (watching_ && qGuiApp) {
         qGuiApp->removeNativeEventFilter(this);
     }
 }
 
-bool CompositorWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+bool SelectionWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") {
         return false;
     }

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 #include "timer/TimerManager.h"
 #include "ui/card/X11WindowPainter.h"
@@ -44,11 +45,26 @@ const Rows& rows() {
     return measured;
 }
 
+// An image of the window's size in device pixels, transparent, that a painter
+// draws on in the window's own coordinates.
+QImage windowImage(QImage::Format format, qreal ratio) {
+    QImage image(QSize(qRound(CountdownFloatingView::kWindowWidth * ratio),
+                       qRound(CountdownFloatingView::kWindowHeight * ratio)),
+                 format);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The part of the window's device pixels that `region` covers.
+QRect devicePixels(const QRegion& region, qreal ratio) {
+    return QTransform::fromScale(ratio, ratio).mapRect(QRectF(region.boundingRect())).toAlignedRect();
+}
+
 // A soft shadow under the card: the rounded rectangle in black, blurred by
 // three box passes each way (close to a Gaussian of radius 8).
-QImage blurredCardShadow(const QSize& windowSize, const QRectF& card) {
-    QImage alpha(windowSize, QImage::Format_Alpha8);
-    alpha.fill(0);
+QImage blurredCardShadow(const QRectF& card, qreal ratio) {
+    QImage alpha = windowImage(QImage::Format_Alpha8, ratio);
     {
         QPainter painter(&alpha);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -60,7 +76,8 @@ QImage blurredCardShadow(const QSize& windowSize, const QRectF& card) {
     const int w = alpha.width();
     const int h = alpha.height();
     std::vector<int> line(std::max(w, h));
-    constexpr int kRadius = 3;  // three passes of 7 pixels ≈ a blur of radius 8
+    // Three passes of 7 pixels ≈ a blur of radius 8, in device pixels.
+    const int kRadius = std::max(1, qRound(3 * ratio));
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < h; ++y) {
             uchar* row = alpha.scanLine(y);
@@ -88,7 +105,8 @@ QImage blurredCardShadow(const QSize& windowSize, const QRectF& card) {
             }
         }
     }
-    QImage shadow(windowSize, QImage::Format_ARGB32_Premultiplied);
+    QImage shadow(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    shadow.setDevicePixelRatio(ratio);
     for (int y = 0; y < h; ++y) {
         const uchar* from = alpha.constScanLine(y);
         auto* to = reinterpret_cast<QRgb*>(shadow.scanLine(y));
@@ -189,9 +207,10 @@ QRect CountdownFloatingView::changedDigitsRect(const QString& before, const QStr
 }
 
 const QImage& CountdownFloatingView::background() {
-    if (background_.isNull()) {
-        background_ = QImage(QSize(kWindowWidth, kWindowHeight), QImage::Format_ARGB32_Premultiplied);
-        background_.fill(Qt::transparent);
+    // At the screen's scale: one drawn at 1× and enlarged would be blurred
+    // beside the digits, which are drawn at the scale every time.
+    if (background_.isNull() || background_.devicePixelRatio() != devicePixelRatio()) {
+        background_ = windowImage(QImage::Format_ARGB32_Premultiplied, devicePixelRatio());
         QPainter painter(&background_);
         paintBackground(painter);
     }
@@ -224,16 +243,15 @@ void CountdownFloatingView::paintNow(const QRegion& region) {
         x11_ = X11WindowPainter::forWindow(*this);
     }
     if (x11_) {
-        if (frame_.size() != size()) {
-            frame_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-            frame_.fill(Qt::transparent);
+        if (frame_.isNull() || frame_.devicePixelRatio() != devicePixelRatio()) {
+            frame_ = windowImage(QImage::Format_ARGB32_Premultiplied, devicePixelRatio());
         }
         {
             QPainter painter(&frame_);
             painter.setClipRegion(region);
             paintCard(painter);
         }
-        x11_->put(frame_, region.boundingRect());
+        x11_->put(frame_, devicePixels(region, devicePixelRatio()));
         return;
     }
     if (!backingStore_) {
@@ -253,8 +271,7 @@ void CountdownFloatingView::paintNow(const QRegion& region) {
 }
 
 QImage CountdownFloatingView::snapshot() {
-    QImage image(QSize(kWindowWidth, kWindowHeight), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = windowImage(QImage::Format_ARGB32_Premultiplied, devicePixelRatio());
     QPainter painter(&image);
     paintCard(painter);
     return image;
@@ -275,7 +292,7 @@ void CountdownFloatingView::paintCard(QPainter& painter) {
 
 void CountdownFloatingView::paintBackground(QPainter& painter) {
     if (composited_) {
-        painter.drawImage(0, 0, blurredCardShadow(QSize(kWindowWidth, kWindowHeight), cardRect()));
+        painter.drawImage(0, 0, blurredCardShadow(cardRect(), devicePixelRatio()));
     }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);

@@ -37,7 +37,8 @@ public:
     bool composited() const { return composited_; }
     void setComposited(bool composited);
 
-    // The whole window as it is drawn, for looking at.
+    // The whole window as it is drawn, in device pixels (its device pixel
+    // ratio set), for looking at.
     QImage snapshot();
 
     // What the last paint covered, in window coordinates (one second's

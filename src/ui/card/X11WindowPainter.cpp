@@ -25,7 +25,7 @@ int bitsPerPixel(xcb_connection_t* connection, quint8 depth) {
 
 std::unique_ptr<X11WindowPainter> X11WindowPainter::forWindow(QWindow& window) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || window.devicePixelRatio() != 1.0) {
+    if (!x11 || !x11->connection()) {
         return nullptr;
     }
     xcb_connection_t* connection = x11->connection();

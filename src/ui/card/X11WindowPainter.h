@@ -26,7 +26,8 @@ public:
     X11WindowPainter& operator=(const X11WindowPainter&) = delete;
 
     // Copies `area` of `frame` (premultiplied ARGB32, the window's size in
-    // pixels) to the same place in the window.
+    // device pixels; `area` in device pixels too) to the same place in the
+    // window.
     void put(const QImage& frame, const QRect& area);
     // The window it paints; a window made anew needs a new painter.
     quintptr window() const { return window_; }

@@ -46,6 +46,35 @@ class CountdownWindowTest : public QObject {
         return view;
     }
 
+    // Pixels of the card that differ on screen from its own picture, in
+    // device pixels (the screen shows the premultiplied colour; the rounded
+    // edge is left out).
+    static int differingFromScreen(CountdownFloatingView& view) {
+        const QImage card = view.snapshot();
+        const QImage screen =
+            view.screen()->grabWindow(0, view.x(), view.y(), view.width(), view.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        if (screen.size() != card.size()) {
+            return -1;
+        }
+        const qreal ratio = card.devicePixelRatio();
+        const QRect inside = QTransform::fromScale(ratio, ratio)
+                                 .mapRect(CountdownFloatingView::cardRect().adjusted(14, 14, -14, -14))
+                                 .toRect();
+        int count = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QRgb want = card.pixel(x, y);
+                const QRgb got = screen.pixel(x, y);
+                count += std::abs(qRed(want) - qRed(got)) > 3 ||
+                         std::abs(qGreen(want) - qGreen(got)) > 3 ||
+                         std::abs(qBlue(want) - qBlue(got)) > 3;
+            }
+        }
+        return count;
+    }
+
 private slots:
     void placement_data() {
         QTest::addColumn<QRect>("area");
@@ -227,31 +256,58 @@ private slots:
         CountdownWindowController controller(tm);
         CountdownFloatingView* view = shown(f, controller);
         QVERIFY(view);
-        // Pixels of the card that differ on screen from its own picture (the
-        // screen shows the premultiplied colour; the rounded edge is left out).
-        const auto differing = [view] {
-            const QImage screen =
-                view->screen()->grabWindow(0, view->x(), view->y(), view->width(), view->height())
-                    .toImage()
-                    .convertToFormat(QImage::Format_RGB32);
-            const QImage card = view->snapshot();
-            const QRect inside = CountdownFloatingView::cardRect().toRect().adjusted(14, 14, -14, -14);
-            int count = 0;
-            for (int y = inside.top(); y <= inside.bottom(); ++y) {
-                for (int x = inside.left(); x <= inside.right(); ++x) {
-                    const QRgb want = card.pixel(x, y);
-                    const QRgb got = screen.pixel(x, y);
-                    count += std::abs(qRed(want) - qRed(got)) > 3 ||
-                             std::abs(qGreen(want) - qGreen(got)) > 3 ||
-                             std::abs(qBlue(want) - qBlue(got)) > 3;
-                }
-            }
-            return count;
-        };
+        const auto differing = [view] { return differingFromScreen(*view); };
         QTRY_COMPARE(differing(), 0);
         f.run(1);
         QCOMPARE(view->digits(), QStringLiteral("44:59"));
         QTRY_COMPARE(differing(), 0);
+    }
+
+    // At twice the scale (ctest's tst_countdownwindow_2x) every part of the
+    // card is drawn at twice the pixels, not only the digits. A part drawn at
+    // 1× and enlarged has each aligned 2 × 2 block of device pixels in one
+    // colour; drawn at 2×, the text and the rounded edge split many of them.
+    void sharpAtDoubleScale() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        CountdownWindowController controller(tm);
+        CountdownFloatingView* view = shown(f, controller);
+        QVERIFY(view);
+        if (view->devicePixelRatio() != 2.0) {
+            QSKIP("needs QT_SCALE_FACTOR=2 (run as tst_countdownwindow_2x)");
+        }
+        const QImage card = view->snapshot();
+        QCOMPARE(card.size(), QSize(400, 240));
+        // Blocks split inside `logical` (window coordinates).
+        const auto splitBlocks = [&card](const QRect& logical) {
+            int split = 0;
+            for (int y = logical.top() * 2; y < (logical.bottom() + 1) * 2; y += 2) {
+                for (int x = logical.left() * 2; x < (logical.right() + 1) * 2; x += 2) {
+                    const QRgb corner = card.pixel(x, y);
+                    split += card.pixel(x + 1, y) != corner || card.pixel(x, y + 1) != corner ||
+                             card.pixel(x + 1, y + 1) != corner;
+                }
+            }
+            return split;
+        };
+        const QRect inCard = CountdownFloatingView::cardRect().toRect();
+        const struct {
+            const char* part;
+            QRect area;
+        } parts[] = {
+            {"phase line", QRect(inCard.left(), inCard.top() + 6, inCard.width(), 20)},
+            {"length line", QRect(inCard.left(), inCard.bottom() - 22, inCard.width(), 18)},
+            {"rounded corner", QRect(inCard.topLeft(), QSize(8, 8))},
+            {"digits", QRect(inCard.left(), inCard.top() + 32, inCard.width(), 20)},
+        };
+        for (const auto& part : parts) {
+            QVERIFY2(splitBlocks(part.area) >= 10, part.part);
+        }
+        Screenshots::save(card, QStringLiteral("card-2x"));
+        // And the screen shows those pixels.
+        QTRY_COMPARE(differingFromScreen(*view), 0);
+        f.run(1);
+        QTRY_COMPARE(differingFromScreen(*view), 0);
     }
 
     void onTheDesktop() {

@@ -2,7 +2,7 @@
 
 #include <xcb/xcb.h>
 
-#include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 bool graphicalSessionFound() {
@@ -23,4 +23,23 @@ bool graphicalSessionFound() {
     const bool reachable = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
     return reachable;
+}
+
+SessionEnvironment SessionEnvironment::current() {
+    return {qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_CURRENT_DESKTOP"), qgetenv("WAYLAND_DISPLAY"),
+            qgetenv("DISPLAY")};
+}
+
+QByteArray preferredPlatform(const SessionEnvironment& session) {
+    if (!session.qpaPlatform.isEmpty() || session.waylandDisplay.isEmpty() ||
+        session.x11Display.isEmpty()) {
+        return {};
+    }
+    // A list such as "ubuntu:GNOME" (Ubuntu's session) or "GNOME-Classic:GNOME".
+    for (const QByteArray& desktop : session.currentDesktop.split(':')) {
+        if (desktop.compare("GNOME", Qt::CaseInsensitive) == 0) {
+            return QByteArrayLiteral("xcb");
+        }
+    }
+    return {};
 }

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <QApplication>
 #include <QStandardPaths>
 
@@ -32,7 +34,17 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QuickSetup::useSoftwareRendering();
-    QApplication app(argc, argv);
+    // Qt's documented -platform option, added to the arguments it reads.
+    std::vector<char*> arguments(argv, argv + argc);
+    QByteArray platformOption("-platform");
+    QByteArray platform = preferredPlatform(SessionEnvironment::current());
+    if (!platform.isEmpty()) {
+        arguments.push_back(platformOption.data());
+        arguments.push_back(platform.data());
+    }
+    int argumentCount = int(arguments.size());
+    arguments.push_back(nullptr);
+    QApplication app(argumentCount, arguments.data());
     QApplication::setApplicationName(QStringLiteral("vorbel"));
     QApplication::setApplicationDisplayName(QStringLiteral("沃贝"));
     QApplication::setDesktopFileName(QStringLiteral("vorbel"));

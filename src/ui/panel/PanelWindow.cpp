@@ -1,5 +1,7 @@
 #include "ui/panel/PanelWindow.h"
 
+#include <algorithm>
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -62,6 +64,16 @@ QPoint PanelWindow::placement(const QRect& anchor, const QSize& size, const QRec
     return {x, y};
 }
 
+QRect PanelWindow::trayCorner(const QRect& screen, const QRect& available) {
+    constexpr int kInset = 24;  // about half an icon from the screen's edge
+    if (available.bottom() < screen.bottom() && available.top() == screen.top()) {
+        return QRect(screen.right() - kInset, available.bottom() + 1, 1,
+                     screen.bottom() - available.bottom());
+    }
+    return QRect(screen.right() - kInset, screen.top(), 1,
+                 std::max(1, available.top() - screen.top()));
+}
+
 void PanelWindow::openAt(const QRect& anchor) {
     if (!rootObject()) {
         return;
@@ -72,8 +84,19 @@ void PanelWindow::openAt(const QRect& anchor) {
         setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         rootObject()->setProperty("asWindow", false);
     }
-    const QRect target =
-        anchor.isValid() && !anchor.isEmpty() ? anchor : QRect(QCursor::pos(), QSize(1, 1));
+    QRect target = anchor;
+    if (!target.isValid() || target.isEmpty()) {
+        // An X11 client in a Wayland session (XWayland) learns where the
+        // pointer is only while it is over one of its own windows: after a
+        // click in the shell's top bar QCursor::pos() is wherever the pointer
+        // last left them. There, go by the bar the icon sits in.
+        const bool pointerKnown = QGuiApplication::platformName() != QLatin1String("xcb") ||
+                                  qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+        QScreen* primary = QGuiApplication::primaryScreen();
+        target = pointerKnown || !primary
+                     ? QRect(QCursor::pos(), QSize(1, 1))
+                     : trayCorner(primary->geometry(), primary->availableGeometry());
+    }
     QScreen* screen = QGuiApplication::screenAt(target.center());
     if (!screen) {
         screen = QGuiApplication::primaryScreen();

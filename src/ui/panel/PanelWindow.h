@@ -33,6 +33,9 @@ public:
 
     // Where a panel of `size` goes for an anchor rectangle on a screen area.
     static QPoint placement(const QRect& anchor, const QSize& size, const QRect& screenArea);
+    // Where a tray icon most likely is when nothing says: the right end of
+    // the bar that takes space off the screen (the top one if none does).
+    static QRect trayCorner(const QRect& screen, const QRect& available);
 
 signals:
     void remindNowRequested();

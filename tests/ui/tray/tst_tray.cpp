@@ -623,6 +623,27 @@ private slots:
     }
 
     // Without a tray the panel is a window, and its "⋯" opens the menu.
+    // Where the panel goes when nothing says where the icon is: the right
+    // end of the bar that takes space off the screen.
+    void trayCorner_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("expected");
+        const QRect screen(0, 0, 1280, 800);
+        QTest::newRow("top bar (GNOME)") << QRect(0, 32, 1280, 768) << QRect(1255, 0, 1, 32);
+        QTest::newRow("bottom bar") << QRect(0, 0, 1280, 760) << QRect(1255, 760, 1, 40);
+        QTest::newRow("no bar") << screen << QRect(1255, 0, 1, 1);
+        QTest::newRow("bars at top and bottom") << QRect(0, 28, 1280, 732) << QRect(1255, 0, 1, 28);
+    }
+    void trayCorner() {
+        QFETCH(QRect, available);
+        QFETCH(QRect, expected);
+        QCOMPARE(PanelWindow::trayCorner(QRect(0, 0, 1280, 800), available), expected);
+        // The panel placed there stays inside the free area, under or over the bar.
+        const QPoint at = PanelWindow::placement(expected, QSize(340, 500), available);
+        QVERIFY2(available.contains(QRect(at, QSize(340, 500))), qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+        QVERIFY(at.x() + 340 >= 1200);
+    }
+
     void panelWindowOpensTheMenu() {
         Fixture f;
         f.bar->showPanelWindow();

@@ -15,6 +15,18 @@ here=$(dirname "$0")
 . "$here/gnome.sh"
 mkdir -p "$shots"
 
+# A pairing host on this machine that only notes that the program came: the
+# code pasted into the pairing window reached its field and was sent.
+/usr/bin/python3 -c 'import socket, sys
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen()
+print(s.getsockname()[1], flush=True)
+c, _ = s.accept(); open(sys.argv[1], "w").write("came"); c.close()' "$(mktemp -u /tmp/vorbel-claim.XXXXXX)" >"${TMPDIR:-/tmp}/vorbel-claim-port.$$" &
+listener=$!
+for _ in $(seq 1 50); do [ -s "${TMPDIR:-/tmp}/vorbel-claim-port.$$" ] && break; sleep 0.1; done
+claim_port=$(cat "${TMPDIR:-/tmp}/vorbel-claim-port.$$")
+rm -f "${TMPDIR:-/tmp}/vorbel-claim-port.$$"
+export VorbelDefaultPairingHost="127.0.0.1:$claim_port"
+
 # A one-minute work phase: its last minute counts seconds on the icon, and
 # the reminder comes within the test.
 start_program "$vorbel" '[General]\nreminderInterval=1\nloginAutostartOffered=true\n'
@@ -94,6 +106,25 @@ check "the panel opens under the icon (at ${px:-?},${py:-?})" test "${py:-999}" 
 sleep 0.6
 shell_screenshot "$shots/gnome-panel.png"
 shell_eval "const w = global.get_window_actors().map(a => a.meta_window).find(w => w.get_pid() == $program && w.get_title() == '沃贝'); if (w) w.delete(global.get_current_time()); true" >/dev/null
+
+# The pairing window from the menu: a code copied in GNOME (the shell's own
+# Wayland clipboard) is pasted into its field with Ctrl+V and sent with Return.
+click_menu_item '🔗 连接小程序…'
+pairing=""
+for _ in $(seq 1 50); do pairing=$(shell_windows "$program" | grep '^连接小程序'); [ -n "$pairing" ] && break; sleep 0.1; done
+check "the menu opens the pairing window (${pairing:-none})" test -n "$pairing"
+shell_eval "const St = imports.gi.St; St.Clipboard.get_default().set_text(St.ClipboardType.CLIPBOARD, '123 456'); true" >/dev/null
+sleep 0.5
+# XWayland drops the first key after a window of its takes the focus (it is
+# still taking the keyboard's keymap): a Shift tap goes first.
+shell_keys Shift_L Control_L+v
+sleep 0.3
+shell_screenshot "$shots/gnome-pairing-pasted.png"
+shell_keys Return
+for _ in $(seq 1 50); do kill -0 "$listener" 2>/dev/null || break; sleep 0.1; done
+check "the pasted code is sent to the pairing host" bash -c "! kill -0 $listener 2>/dev/null"
+kill "$listener" 2>/dev/null
+shell_eval "global.get_window_actors().map(a => a.meta_window).filter(w => w.get_pid() == $program && w.get_title() == '连接小程序').forEach(w => w.delete(global.get_current_time())); true" >/dev/null
 
 # The work phase ends within the minute: the popup, and GNOME Shell's own
 # notification.

@@ -162,8 +162,18 @@ void TrayController::rebuildMenu() {
     timeMenuItem_ = menu_->addAction(TrayTexts::countdownLine(timerManager_.remainingText()));
     timeMenuItem_->setEnabled(false);
     QPointer<QAction> line = timeMenuItem_;
+    // An exported menu's host may ask for it ahead without ever saying it
+    // closed (GNOME's AppIndicator extension does so as the item appears);
+    // there every change is a D-Bus signal that wakes the shell, so the line
+    // follows the countdown for half a minute, about as long as a menu
+    // stays open.
+    exportedFollowsLeft_ = kExportedMenuFollowSeconds;
     menuCancellable_ =
         connect(&timerManager_, &TimerManager::remainingSecondsChanged, this, [this, line] {
+            if (tooltipFollowsIcon_ && --exportedFollowsLeft_ < 0) {
+                disconnect(menuCancellable_);
+                return;
+            }
             if (line) {
                 line->setText(TrayTexts::countdownLine(timerManager_.remainingText()));
             }

@@ -49,8 +49,9 @@ public:
     int iconPushes() const { return iconPushes_; }
     // On a StatusNotifierItem tray every tooltip change is a D-Bus signal
     // that wakes the tray host, so the tooltip is sent with the icon (about
-    // once a minute, every second in the last one). Set at setup from
-    // whether such a tray is there.
+    // once a minute, every second in the last one), and the exported menu's
+    // countdown line follows for a while only. Set at setup from whether
+    // such a tray is there.
     void setTooltipFollowsIcon(bool follows) { tooltipFollowsIcon_ = follows; }
 
     // Left click on the icon, and the menu's panel item.
@@ -89,6 +90,8 @@ private:
     QPointer<QMenu> intervalsMenu_;
     QPointer<QMessageBox> about_;
     QMetaObject::Connection menuCancellable_;
+    static constexpr int kExportedMenuFollowSeconds = 30;
+    int exportedFollowsLeft_ = 0;
     QPointer<PanelWindow> panel_;
     // A panel closed for this long is deleted (see panel()).
     QTimer* panelRetire_ = nullptr;

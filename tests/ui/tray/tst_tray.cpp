@@ -367,6 +367,27 @@ private slots:
         QCOMPARE(f.bar->title(), QStringLiteral("🔕 免打扰"));
     }
 
+    // An exported menu's host may fetch it ahead and never say it closed:
+    // its countdown line then stops following after half a minute, where a
+    // menu of our own follows until it closes.
+    void exportedMenuLineStopsFollowing() {
+        for (const bool exported : {false, true}) {
+            Fixture f;
+            f.bar->setTooltipFollowsIcon(exported);
+            f.rebuildMenu();
+            f.run(10);
+            QCOMPARE(f.bar->menu()->actions().first()->text(), QStringLiteral("距下次提醒: 44:50"));
+            f.run(50);
+            QCOMPARE(f.bar->menu()->actions().first()->text(),
+                     exported ? QStringLiteral("距下次提醒: 44:30") : QStringLiteral("距下次提醒: 44:00"));
+            // Shown again, it is current again.
+            f.rebuildMenu();
+            QCOMPARE(f.bar->menu()->actions().first()->text(), QStringLiteral("距下次提醒: 44:00"));
+            f.run(5);
+            QCOMPARE(f.bar->menu()->actions().first()->text(), QStringLiteral("距下次提醒: 43:55"));
+        }
+    }
+
     void menuActions() {
         Fixture f;
         f.rebuildMenu();

@@ -85,7 +85,12 @@ menu_items() {
 click_menu_item() {  # click_menu_item LABEL: opens the menu and clicks the item
   local line mx my mw mh
   shell_click "$cx" "$cy"
-  for _ in $(seq 1 30); do line=$(menu_items | grep "^$1|"); [ -n "$line" ] && break; sleep 0.1; done
+  # Until the menu has its place (while it opens, the item's is NaN).
+  for _ in $(seq 1 30); do
+    line=$(menu_items | grep -E "^$1\|[0-9]+ [0-9]+ [0-9]+ [0-9]+$")
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
   read -r mx my mw mh <<<"${line#*|}"
   [ -n "$line" ] && shell_click $((mx + mw / 2)) $((my + mh / 2))
 }

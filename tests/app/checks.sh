@@ -50,3 +50,19 @@ check_quits() {
     check "$1 (exit status $status)" test "$status" -eq 0
   fi
 }
+
+# check_quit_from_exported_menu ITEM ("SERVICE/PATH" of tray_item): what a
+# StatusNotifierItem host does when "退出" is clicked in the menu it built
+# from the exported one (about to show, then a click), and the program quits.
+check_quit_from_exported_menu() {
+  local service=${1%%/*} path=/${1#*/} menu quit_id
+  menu=$(gdbus call --session --dest "$service" --object-path "$path" \
+    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Menu | grep -o "'/[^']*'" | tr -d "'")
+  gdbus call --session --dest "$service" --object-path "$menu" --method com.canonical.dbusmenu.AboutToShow 0 >/dev/null
+  quit_id=$(gdbus call --session --dest "$service" --object-path "$menu" \
+    --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]' | grep -oP "\(\K[0-9]+(?=, \{[^}]*'label': <'退出'>)")
+  check "the exported menu has 退出 (id ${quit_id:-none})" test -n "$quit_id"
+  gdbus call --session --dest "$service" --object-path "$menu" \
+    --method com.canonical.dbusmenu.Event "${quit_id:-0}" clicked '<int32 0>' 0 >/dev/null
+  check_quits "退出 in the menu quits the program"
+}

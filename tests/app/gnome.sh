@@ -80,3 +80,21 @@ shell_notifications() {
   shell_eval "Main.messageTray.getSources().flatMap(s => s.notifications)
     .map(n => n.title + '|' + n.bannerBodyText).join(String.fromCharCode(10))" | /usr/bin/python3 -c 'import json, sys; print(json.load(sys.stdin))'
 }
+
+# check_card_drags WHAT: the card of $program, dragged by its body 300 px
+# right and 200 down through the shell's pointer, moves with it. Sets
+# $card_rect to where it ended: "x y width height".
+check_card_drags() {
+  local rect moved x y w h mx my
+  IFS='|' read -r _ _ _ _ rect <<<"$(shell_windows "$program" | grep '^沃贝倒计时')"
+  read -r x y w h <<<"$rect"
+  shell_drag $((x + w / 2)) $((y + h / 2)) $((x + w / 2 + 300)) $((y + h / 2 + 200))
+  for _ in $(seq 1 20); do
+    IFS='|' read -r _ _ _ _ moved <<<"$(shell_windows "$program" | grep '^沃贝倒计时')"
+    [ "$moved" != "$rect" ] && break
+    sleep 0.1
+  done
+  read -r mx my _ _ <<<"$moved"
+  check "$1 ($rect -> $moved)" test $((mx - x)) -ge 250 -a $((my - y)) -ge 150
+  card_rect=$moved
+}

@@ -22,15 +22,7 @@ for _ in $(seq 1 50); do card=$(card_of "$program"); [ -n "$card" ] && break; sl
 IFS='|' read -r _ client above sticky rect <<<"$card"
 check "QT_QPA_PLATFORM=wayland wins: the card is a Wayland client ($client)" test "$client" = wayland
 echo "INFO: as a native Wayland client Mutter puts the card at ${rect% * *}; above: $above; on every workspace: $sticky"
-read -r x y w h <<<"$rect"
-shell_drag $((x + w / 2)) $((y + h / 2)) $((x + w / 2 + 300)) $((y + h / 2 + 200))
-for _ in $(seq 1 20); do
-  IFS='|' read -r _ _ _ _ moved <<<"$(card_of "$program")"
-  [ "$moved" != "$rect" ] && break
-  sleep 0.1
-done
-read -r mx my _ _ <<<"$moved"
-check "the Wayland card is dragged by its body ($rect -> $moved)" test $((mx - x)) -ge 250 -a $((my - y)) -ge 150
+check_card_drags "the Wayland card is dragged by its body"
 shell_screenshot "$shots/gnome-wayland-card.png"
 kill -TERM "$program"
 check_quits "the Wayland copy quits on SIGTERM"

@@ -55,15 +55,8 @@ for _ in $(seq 1 20); do face_changed && break; sleep 0.2; done
 check "the countdown face changes in the top bar" face_changed
 
 # The card is dragged by its body, and stays above a window opened over it.
-read -r x y w h <<<"$rect"
-shell_drag $((x + w / 2)) $((y + h / 2)) $((x + w / 2 + 300)) $((y + h / 2 + 200))
-for _ in $(seq 1 20); do
-  IFS='|' read -r _ _ _ _ moved <<<"$(shell_windows "$program" | grep '^沃贝倒计时')"
-  [ "$moved" != "$rect" ] && break
-  sleep 0.1
-done
-read -r mx my _ _ <<<"$moved"
-check "the card is dragged by its body ($rect -> $moved)" test $((mx - x)) -ge 250 -a $((my - y)) -ge 150
+check_card_drags "the card is dragged by its body"
+read -r mx my _ _ <<<"$card_rect"
 xmessage -geometry 500x300+$((mx - 100))+$((my - 60)) "a window over the card" 2>/dev/null &
 other=$!
 for _ in $(seq 1 50); do shell_eval "global.display.focus_window ? global.display.focus_window.get_title() : ''" | grep -q xmessage && break; sleep 0.1; done

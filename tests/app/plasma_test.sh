@@ -98,13 +98,5 @@ check "no notification failure on the console" bash -c "! grep -q '通知发送�
 sleep 0.5
 "$kwin_call" screenshot "$shots/plasma-reminder.png"
 
-menu=$(gdbus call --session --dest "$service" --object-path "$path" \
-  --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Menu | grep -o "'/[^']*'" | tr -d "'")
-gdbus call --session --dest "$service" --object-path "$menu" --method com.canonical.dbusmenu.AboutToShow 0 >/dev/null
-quit_id=$(gdbus call --session --dest "$service" --object-path "$menu" \
-  --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]' | grep -oP "\(\K[0-9]+(?=, \{[^}]*'label': <'退出'>)")
-check "the exported menu has 退出 (id ${quit_id:-none})" test -n "$quit_id"
-gdbus call --session --dest "$service" --object-path "$menu" \
-  --method com.canonical.dbusmenu.Event "${quit_id:-0}" clicked '<int32 0>' 0 >/dev/null
-check_quits "退出 in the menu quits the program"
+check_quit_from_exported_menu "$item"
 summary

@@ -58,13 +58,5 @@ sleep 0.5
 grim "$shots/wayland-reminder.png"
 
 # The exported menu, as a host drives it: about to show, then a click on 退出.
-menu=$(gdbus call --session --dest "$service" --object-path "$path" \
-  --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Menu | grep -o "'/[^']*'" | tr -d "'")
-gdbus call --session --dest "$service" --object-path "$menu" --method com.canonical.dbusmenu.AboutToShow 0 >/dev/null
-quit_id=$(gdbus call --session --dest "$service" --object-path "$menu" \
-  --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]' | grep -oP "\(\K[0-9]+(?=, \{[^}]*'label': <'退出'>)")
-check "the exported menu has 退出 (id ${quit_id:-none})" test -n "$quit_id"
-gdbus call --session --dest "$service" --object-path "$menu" \
-  --method com.canonical.dbusmenu.Event "${quit_id:-0}" clicked '<int32 0>' 0 >/dev/null
-check_quits "退出 in the menu quits the program"
+check_quit_from_exported_menu "$item"
 summary

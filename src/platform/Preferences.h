@@ -24,6 +24,7 @@ inline constexpr char syncLegacyEnvId[] = "sync.envId";
 inline constexpr char syncLegacyEnvIdHint[] = "sync.envIdHint";
 inline constexpr char syncPendingEvents[] = "sync.pendingEvents";
 inline constexpr char loginAutostartOffered[] = "loginAutostartOffered";
+inline constexpr char countAwayAsBreak[] = "countAwayAsBreak";
 }  // namespace PrefKeys
 
 // The per-user preferences store: an INI file under the XDG config folder,

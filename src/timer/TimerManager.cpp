@@ -201,6 +201,7 @@ void TimerManager::loadPreferences() {
     setRestMinutes(rest >= kMinRestMinutes && rest <= kMaxRestMinutes ? rest : kDefaultRestMinutes);
     // Only absence selects the default; a stored false is honoured.
     setShowFloatingWindow(preferences_.boolean(PrefKeys::showFloatingWindow).value_or(true));
+    countAwayAsBreak_ = preferences_.boolean(PrefKeys::countAwayAsBreak).value_or(true);
 }
 
 void TimerManager::startTimer() {
@@ -212,6 +213,11 @@ void TimerManager::startTimer() {
     const qint64 total = currentPhaseTotalSeconds();
     if (remainingSeconds_ < 1 || remainingSeconds_ > total) {
         setRemainingSeconds(total);
+    }
+    heldUntilBack_ = false;
+    if (awaySince_ && *awaySince_ < clock_.now()) {
+        // Time away while the countdown stood still was no part of a phase.
+        awaySince_ = clock_.now();
     }
     if (!isRestPhase_) {
         // The sitting period began when this work phase would have begun had
@@ -228,6 +234,7 @@ void TimerManager::stopTimer() {
     if (!onMainThread(Q_FUNC_INFO)) {
         return;
     }
+    heldUntilBack_ = false;
     sources_->stopTick();
     setIsRunning(false);
 }
@@ -252,7 +259,9 @@ void TimerManager::followClockJump() {
     if (lastWallReading_.isValid()) {
         const qint64 jump =
             lastWallReading_.msecsTo(wall) - (monotonic - lastMonotonicReadingMs_);
-        if (jump > kClockJumpToleranceMs || jump < -kClockJumpToleranceMs) {
+        // While the person is known to be away the time away decides what
+        // the period was; a sleep is part of it.
+        if ((jump > kClockJumpToleranceMs || jump < -kClockJumpToleranceMs) && !isAway()) {
             // Time asleep is not sitting, and the phase began as long ago as
             // the countdown says: both starts move with the jump.
             if (sedentaryStartedAt_) {
@@ -270,20 +279,112 @@ void TimerManager::tick() {
         return;
     }
     followClockJump();
+    if (heldUntilBack_) {
+        return;
+    }
+    if (!isRestPhase_ && awayLongEnough()) {
+        takeNaturalBreak();
+        return;
+    }
     if (remainingSeconds_ >= 1) {
         setRemainingSeconds(remainingSeconds_ - 1);
+    } else if (isAway()) {
+        // A rest ending at an empty desk: the next sitting period starts
+        // when somebody sits down. A work phase ending at one waits for the
+        // verdict: a break if the absence reaches the rest length, the
+        // reminder as the person comes back if not.
+        heldUntilBack_ = isRestPhase_;
     } else {
         handlePhaseCompleted();
     }
 }
 
+bool TimerManager::isAway() const {
+    return countAwayAsBreak_ && awaySince_.has_value();
+}
+
+bool TimerManager::awayLongEnough() const {
+    return isAway() &&
+           awaySince_->secsTo(clock_.now()) >= minutesToSeconds(std::max(restMinutes_, qint64{1}));
+}
+
+void TimerManager::takeNaturalBreak() {
+    const QDateTime since = *awaySince_;
+    if (sedentaryStartedAt_ && *sedentaryStartedAt_ < since) {
+        sync_.reportSedentary(*sedentaryStartedAt_, since);
+    }
+    sedentaryStartedAt_.reset();
+    setIsRestPhase(true);
+    setRemainingSeconds(0);
+    currentPhaseStartedAt_ = since;
+    heldUntilBack_ = true;
+    reportState(true);
+}
+
+void TimerManager::userAway(const QDateTime& since) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
+    if (!awaySince_ || since < *awaySince_) {
+        awaySince_ = since;
+    }
+}
+
+void TimerManager::userBack() {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
+    if (!awaySince_) {
+        return;
+    }
+    // Back from an absence no beat has judged yet (a resume comes before
+    // the first beat after it).
+    if (isRunning_ && !isRestPhase_ && !heldUntilBack_ && awayLongEnough()) {
+        takeNaturalBreak();
+    }
+    awaySince_.reset();
+    if (heldUntilBack_) {
+        heldUntilBack_ = false;
+        beginWorkPhase();
+    }
+}
+
+void TimerManager::setCountAwayAsBreak(bool on) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
+    preferences_.setBoolean(PrefKeys::countAwayAsBreak, on);
+    if (countAwayAsBreak_ == on) {
+        return;
+    }
+    countAwayAsBreak_ = on;
+    if (!on && heldUntilBack_) {
+        // Off is the countdown without any of this: it goes on at once.
+        heldUntilBack_ = false;
+        beginWorkPhase();
+    }
+    emit countAwayAsBreakChanged();
+}
+
+void TimerManager::setAwayDetectable(bool detectable) {
+    if (awayDetectable_ != detectable) {
+        awayDetectable_ = detectable;
+        emit awayDetectableChanged();
+    }
+}
+
+void TimerManager::beginWorkPhase() {
+    const QDateTime now = clock_.now();
+    setIsRestPhase(false);
+    sedentaryStartedAt_ = now;
+    currentPhaseStartedAt_ = now;
+    setRemainingSeconds(minutesToSeconds(std::max(intervalMinutes_, qint64{1})));
+    reportState(true);
+}
+
 void TimerManager::handlePhaseCompleted() {
     if (isRestPhase_) {
-        setIsRestPhase(false);
-        sedentaryStartedAt_ = clock_.now();
-        currentPhaseStartedAt_ = clock_.now();
-        setRemainingSeconds(minutesToSeconds(std::max(intervalMinutes_, qint64{1})));
-        reportState(true);
+        beginWorkPhase();
     } else {
         endSittingPeriod(false);
     }

@@ -38,6 +38,9 @@ class TimerManager : public QObject {
     Q_PROPERTY(
         QList<DNDPeriod> dndPeriods READ dndPeriods WRITE setDndPeriods NOTIFY dndPeriodsChanged)
     Q_PROPERTY(bool isDNDActive READ isDNDActive NOTIFY isDNDActiveChanged)
+    Q_PROPERTY(bool countAwayAsBreak READ countAwayAsBreak WRITE setCountAwayAsBreak NOTIFY
+                   countAwayAsBreakChanged)
+    Q_PROPERTY(bool awayDetectable READ awayDetectable NOTIFY awayDetectableChanged)
     // formatTime of remainingSeconds, for views.
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY remainingSecondsChanged)
 
@@ -76,6 +79,25 @@ public:
     void setIntervalMinutes(qint64 minutes);
     void setRestMinutes(qint64 minutes);
     void setShowFloatingWindow(bool show);
+    // Time away from the computer (no input, the session locked, the
+    // machine asleep) for at least the rest length counts as the break: the
+    // sitting period ends where the time away began, with no reminder, and
+    // a full work interval starts when the person is back. Stored; on unless
+    // the user turned it off.
+    bool countAwayAsBreak() const { return countAwayAsBreak_; }
+    void setCountAwayAsBreak(bool on);
+    // Whether anything here tells when the person is away; set once by
+    // whoever wires the presence sources.
+    bool awayDetectable() const { return awayDetectable_; }
+    void setAwayDetectable(bool detectable);
+    // The person left at `since` (the last input, or the moment of a lock or
+    // a suspend); several sources may say so, the earliest moment counts.
+    void userAway(const QDateTime& since);
+    // The person is back (input, an unlock, a resume).
+    void userBack();
+    // A rest phase held at its end until the person is back.
+    bool heldUntilBack() const { return heldUntilBack_; }
+
     // Replaces the do-not-disturb list as given (unsorted) and stores it.
     void setDndPeriods(const QList<DNDPeriod>& periods);
 
@@ -115,6 +137,8 @@ signals:
     void currentPhaseTotalSecondsChanged();
     void dndPeriodsChanged();
     void isDNDActiveChanged();
+    void countAwayAsBreakChanged();
+    void awayDetectableChanged();
 
 private:
     void handlePhaseCompleted();
@@ -126,6 +150,10 @@ private:
     void saveDNDPeriods();
     void loadDNDPeriods();
     void followClockJump();
+    void beginWorkPhase();
+    bool isAway() const;
+    bool awayLongEnough() const;
+    void takeNaturalBreak();
 
     Clock& clock_;
     Preferences& preferences_;
@@ -144,6 +172,10 @@ private:
     bool pausedByDND_ = false;
     std::optional<bool> lastPairedSeen_;
     std::optional<QDateTime> sedentaryStartedAt_;
+    bool countAwayAsBreak_ = true;
+    bool awayDetectable_ = false;
+    std::optional<QDateTime> awaySince_;
+    bool heldUntilBack_ = false;
     QDateTime currentPhaseStartedAt_;
     // The last reading of both clocks, to notice the wall clock jumping
     // (a suspend, or the clock being set) between two readings.

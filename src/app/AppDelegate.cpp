@@ -7,6 +7,7 @@
 #include "platform/LoginAutostart.h"
 #include "reminder/NotificationManager.h"
 #include "platform/UnixSignals.h"
+#include "presence/PresenceMonitor.h"
 #include "sync/SyncService.h"
 #include "timer/TimerManager.h"
 #include "timer/TimerSources.h"
@@ -38,6 +39,14 @@ void AppDelegate::startMainApp() {
     timerManager_ =
         std::make_unique<TimerManager>(services_.clock, services_.preferences, services_.reminders,
                                        services_.sync, services_.makeTimerSources());
+    if (PresenceMonitor* presence = services_.presence) {
+        TimerManager* timer = timerManager_.get();
+        connect(presence, &PresenceMonitor::away, timer, &TimerManager::userAway);
+        connect(presence, &PresenceMonitor::back, timer, &TimerManager::userBack);
+        connect(presence, &PresenceMonitor::detectsChanged, timer,
+                [timer, presence] { timer->setAwayDetectable(presence->detects()); });
+        presence->start();
+    }
     countdownWindow_ = std::make_unique<CountdownWindowController>(*timerManager_);
     tray_ = std::make_unique<TrayController>(*timerManager_, services_.sync);
     if (services_.autostart) {

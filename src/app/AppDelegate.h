@@ -10,6 +10,7 @@ class LoginAutostart;
 class NotificationManager;
 class CountdownWindowController;
 class Preferences;
+class PresenceMonitor;
 class ReminderDelivery;
 class TrayController;
 class SyncService;
@@ -34,6 +35,8 @@ public:
         // Where a first start that turned on starting at login says so, for
         // a desktop user who never sees the console.
         NotificationManager* notifications = nullptr;
+        // Where the person is; left out, time away is never told apart.
+        PresenceMonitor* presence = nullptr;
     };
 
     explicit AppDelegate(Services services, QObject* parent = nullptr);

@@ -13,6 +13,7 @@
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
 #include "platform/SingleInstance.h"
+#include "presence/PresenceMonitor.h"
 #include "reminder/NotificationManager.h"
 #include "sync/NetworkWorker.h"
 #include "sync/PairingStore.h"
@@ -87,9 +88,10 @@ int main(int argc, char* argv[]) {
     });
     DesktopReminderDelivery reminders(notifications, popup);
     LoginAutostart autostart(preferences);
+    PresenceMonitor presence(QDBusConnection::systemBus(), QDBusConnection::sessionBus(), clock);
     AppDelegate delegate({clock, preferences, reminders, sync,
                           [] { return std::make_unique<LoopTimerSources>(); }, &autostart,
-                          &notifications});
+                          &notifications, &presence});
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
                      &AppDelegate::showPanel);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,

@@ -27,6 +27,7 @@ public:
     }
 
     bool isUp() const { return !address_.isEmpty(); }
+    QString address() const { return address_; }
 
     // A new connection to this bus, under a name of its own.
     QDBusConnection connect(const QString& name) {

@@ -209,6 +209,13 @@ void TrayController::rebuildMenu() {
     }
     menu_->addSeparator();
     menu_->addAction(TrayTexts::panel, this, &TrayController::togglePanel);
+    QAction* awayAsBreak = menu_->addAction(
+        timerManager_.awayDetectable() ? TrayTexts::awayAsBreak
+                                       : TrayTexts::awayAsBreak + TrayTexts::awayUndetectable);
+    awayAsBreak->setCheckable(true);
+    awayAsBreak->setChecked(timerManager_.countAwayAsBreak());
+    awayAsBreak->setEnabled(timerManager_.awayDetectable());
+    connect(awayAsBreak, &QAction::toggled, &timerManager_, &TimerManager::setCountAwayAsBreak);
     if (autostart_) {
         // Read from disk at each opening: the desktop's own settings, or the
         // user deleting the entry, may have changed it meanwhile.

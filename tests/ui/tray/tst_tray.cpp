@@ -340,7 +340,8 @@ private slots:
         QCOMPARE(texts(f.bar->menu()),
                  QStringList({"距下次提醒: 45:00", "---", "⏸ 暂停提醒", "🔄 立即重置",
                               "🖥️ 隐藏悬浮窗", "🔕 免打扰设置", pairingLine, "⏰ 提醒间隔",
-                              "---", "▣ 显示小窗", "ℹ️ 关于软件", "退出"}));
+                              "---", "▣ 显示小窗", "离开时自动计为休息（此桌面无法检测离开）",
+                              "ℹ️ 关于软件", "退出"}));
         QVERIFY(!f.bar->menu()->actions().first()->isEnabled());
         const QMenu* intervals = actionNamed(f.bar->menu(), QStringLiteral("⏰ 提醒间隔"))->menu();
         QVERIFY(intervals);
@@ -422,6 +423,28 @@ private slots:
     // "🔕 免打扰设置" opens the do-not-disturb window, once however often.
     // The item sits before "About", shows what is on disk at each opening,
     // and writes or removes the entry.
+    // "离开时自动计为休息": checked by default, stored when changed; shown
+    // disabled, saying why, where nothing tells when the person is away.
+    void menuCountsAwayAsBreak() {
+        Fixture f(false, 0);
+        f.rebuildMenu();
+        QAction* off = actionNamed(f.bar->menu(), QStringLiteral("离开时自动计为休息（此桌面无法检测离开）"));
+        QVERIFY(!off->isEnabled());
+        QVERIFY(off->isChecked());
+        f.timer->setAwayDetectable(true);
+        f.rebuildMenu();
+        QAction* item = actionNamed(f.bar->menu(), QStringLiteral("离开时自动计为休息"));
+        QVERIFY(item->isEnabled());
+        QVERIFY(item->isCheckable());
+        QVERIFY(item->isChecked());
+        item->trigger();
+        QVERIFY(!f.timer->countAwayAsBreak());
+        QCOMPARE(Preferences(f.preferences->filePath()).boolean(PrefKeys::countAwayAsBreak),
+                 std::optional<bool>(false));
+        f.rebuildMenu();
+        QVERIFY(!actionNamed(f.bar->menu(), QStringLiteral("离开时自动计为休息"))->isChecked());
+    }
+
     void menuStartsAtLogin() {
         Fixture f(false, 0);
         const QString entry = f.syncSide.dir.filePath(QStringLiteral("autostart/vorbel.desktop"));
@@ -430,7 +453,8 @@ private slots:
         f.rebuildMenu();
         QStringList lines = texts(f.bar->menu());
         QCOMPARE(lines.mid(lines.size() - 4),
-                 QStringList({"▣ 显示小窗", "登录时自动启动", "ℹ️ 关于软件", "退出"}));
+                 QStringList({"离开时自动计为休息（此桌面无法检测离开）", "登录时自动启动",
+                              "ℹ️ 关于软件", "退出"}));
         QAction* item = actionNamed(f.bar->menu(), QStringLiteral("登录时自动启动"));
         QVERIFY(item->isCheckable());
         QVERIFY(!item->isChecked());

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+// The login manager (systemd-logind or elogind) on the system bus: the
+// session locked and unlocked, the machine about to sleep and resumed. All
+// of it comes as signals; nothing is asked again.
+class Clock;
+
+class LoginManagerPresence final : public QObject {
+    Q_OBJECT
+public:
+    LoginManagerPresence(QDBusConnection systemBus, const Clock& clock, QObject* parent = nullptr);
+
+    // Whether a login manager answers on this bus.
+    bool available() const;
+    // Subscribes to the manager's sleep signal and this session's lock
+    // state (the session is found by asking the manager for "auto").
+    void start();
+
+signals:
+    void away(const QDateTime& since);
+    void back();
+    // Lost from the bus (restarted, or the bus gone).
+    void lost();
+
+private slots:
+    void onPrepareForSleep(bool sleeping);
+    void onLock();
+    void onUnlock();
+    void onSessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
+                                    const QStringList& invalidated);
+
+private:
+    void watchSession(const QString& path);
+    void setLocked(bool locked);
+
+    QDBusConnection bus_;
+    const Clock& clock_;
+    bool locked_ = false;
+    bool sleeping_ = false;
+};

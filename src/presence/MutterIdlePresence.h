@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDateTime>
+#include <QObject>
+
+class Clock;
+
+// GNOME's idle monitor (Mutter, on the session bus, Wayland and X11 alike):
+// a watch that fires once the keyboard and pointer have been still for a
+// while, and a one-shot watch for the next input. Mutter counts input only.
+class MutterIdlePresence final : public QObject {
+    Q_OBJECT
+public:
+    // `stillFor` is how long without input counts as away; the absence is
+    // then taken to have begun that long before.
+    MutterIdlePresence(QDBusConnection sessionBus, const Clock& clock, qint64 stillForMs,
+                       QObject* parent = nullptr);
+
+    bool available() const;
+    void start();
+
+signals:
+    void away(const QDateTime& since);
+    void back();
+    void lost();
+
+private slots:
+    void onWatchFired(uint id);
+
+private:
+    void addWatch(const QString& method, const QVariantList& arguments, uint* id);
+
+    QDBusConnection bus_;
+    const Clock& clock_;
+    qint64 stillForMs_;
+    uint idleWatch_ = 0;
+    uint activeWatch_ = 0;
+    bool away_ = false;
+};

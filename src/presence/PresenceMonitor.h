@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+
+class Clock;
+
+// Where the person is, from whatever this session offers: the login manager
+// (lock, sleep) and GNOME's idle monitor (input). Each source's word is
+// passed on as it comes; the timer keeps the earliest "away since".
+class PresenceMonitor final : public QObject {
+    Q_OBJECT
+public:
+    // Input still for this long counts as away (the shortest rest length):
+    // the timer decides, from when the absence began, whether it was a break.
+    static constexpr qint64 kStillForMs = 60'000;
+
+    PresenceMonitor(QDBusConnection systemBus, QDBusConnection sessionBus, const Clock& clock,
+                    QObject* parent = nullptr);
+
+    // Starts the sources that answer and says on the console which (one line).
+    void start();
+    // Whether any source is running.
+    bool detects() const { return !running_.isEmpty(); }
+    QStringList sources() const { return running_; }
+
+signals:
+    void away(const QDateTime& since);
+    void back();
+    void detectsChanged();
+
+private:
+    template <typename Source>
+    void adopt(Source* source, const QString& name);
+
+    QDBusConnection systemBus_;
+    QDBusConnection sessionBus_;
+    const Clock& clock_;
+    QStringList running_;
+};

@@ -1,0 +1,173 @@
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "FakeClock.h"
+#include "PrivateBus.h"
+#include "StdoutCapture.h"
+#include "presence/LoginManagerPresence.h"
+#include "presence/MutterIdlePresence.h"
+#include "presence/PresenceMonitor.h"
+
+namespace {
+const QString kLogin = QStringLiteral("org.freedesktop.login1");
+const QString kLoginPath = QStringLiteral("/org/freedesktop/login1");
+const QString kSessionPath = QStringLiteral("/org/freedesktop/login1/session/auto");
+const QString kMock = QStringLiteral("org.freedesktop.DBus.Mock");
+}  // namespace
+
+// The presence sources against stand-ins of the real services: python3-
+// dbusmock's logind template on a bus of the test's own.
+class PresenceTest : public QObject {
+    Q_OBJECT
+
+    // python3-dbusmock's login manager on `bus`, with the session "auto".
+    static bool startLogind(PrivateBus& bus, QProcess& mock) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The template is a system-bus one; here the test's bus stands in.
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
+        mock.setProcessEnvironment(env);
+        mock.start(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
+                    QStringLiteral("logind")});
+        QDBusConnection control = bus.connect(QStringLiteral("control"));
+        for (int i = 0; i < 100 && !control.interface()->isServiceRegistered(kLogin).value(); ++i) {
+            QTest::qWait(50);
+        }
+        if (!control.interface()->isServiceRegistered(kLogin).value()) {
+            return false;
+        }
+        QDBusMessage add =
+            QDBusMessage::createMethodCall(kLogin, kLoginPath, kMock, QStringLiteral("AddSession"));
+        add << QStringLiteral("auto") << QStringLiteral("seat0") << uint(1000)
+            << QStringLiteral("someone") << true;
+        return control.call(add).type() == QDBusMessage::ReplyMessage;
+    }
+
+    static void call(PrivateBus& bus, const QString& path, const QString& interface,
+                     const QString& method, const QVariantList& arguments = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(kLogin, path, interface, method);
+        message.setArguments(arguments);
+        bus.connect(QStringLiteral("control")).call(message);
+    }
+
+private slots:
+    // Lock and unlock (as signals and as the LockedHint property), and the
+    // machine going to sleep and waking up, each said once; a resume behind
+    // a lock screen is not "back" until the unlock.
+    void loginManager() {
+        PrivateBus bus;
+        QVERIFY(bus.isUp());
+        QProcess mock;
+        QVERIFY(startLogind(bus, mock));
+        FakeClock clock;
+        LoginManagerPresence presence(bus.connect(QStringLiteral("presence")), clock);
+        QVERIFY(presence.available());
+        QSignalSpy away(&presence, &LoginManagerPresence::away);
+        QSignalSpy back(&presence, &LoginManagerPresence::back);
+        QSignalSpy lost(&presence, &LoginManagerPresence::lost);
+        presence.start();
+        QTest::qWait(200);  // the session's path asked for and watched
+
+        const QString session = QStringLiteral("org.freedesktop.login1.Session");
+        call(bus, kSessionPath, session, QStringLiteral("Lock"));
+        QTRY_COMPARE(away.size(), 1);
+        QCOMPARE(away[0][0].toDateTime(), clock.now());
+        call(bus, kSessionPath, session, QStringLiteral("SetLockedHint"), {true});  // same lock
+        call(bus, kSessionPath, session, QStringLiteral("Unlock"));
+        QTRY_COMPARE(back.size(), 1);
+        QCOMPARE(away.size(), 1);
+        call(bus, kSessionPath, session, QStringLiteral("SetLockedHint"), {false});
+        call(bus, kSessionPath, session, QStringLiteral("SetLockedHint"), {true});
+        QTRY_COMPARE(away.size(), 2);
+
+        const auto sleep = [&bus](bool sleeping) {
+            call(bus, kLoginPath, kMock, QStringLiteral("EmitSignal"),
+                 {QStringLiteral("org.freedesktop.login1.Manager"),
+                  QStringLiteral("PrepareForSleep"), QStringLiteral("b"),
+                  QVariant::fromValue(QVariantList{sleeping})});
+        };
+        sleep(true);  // locked, then asleep: still one absence
+        QTest::qWait(200);
+        QCOMPARE(away.size(), 2);
+        sleep(false);  // woken behind the lock screen
+        QTest::qWait(200);
+        QCOMPARE(back.size(), 1);
+        call(bus, kSessionPath, session, QStringLiteral("SetLockedHint"), {false});
+        QTRY_COMPARE(back.size(), 2);
+        clock.advance(60);
+        sleep(true);
+        QTRY_COMPARE(away.size(), 3);
+        QCOMPARE(away[2][0].toDateTime(), clock.now());
+        sleep(false);
+        QTRY_COMPARE(back.size(), 3);
+
+        mock.kill();
+        mock.waitForFinished();
+        QTRY_COMPARE(lost.size(), 1);
+    }
+
+    // GNOME's idle monitor, in the GNOME desktop (ctest's tst_presence_gnome):
+    // away once the input has been still for the given time, dated back by
+    // that time; back at the next input, made through the shell's own seat.
+    void gnomeIdleMonitor() {
+        FakeClock clock;
+        MutterIdlePresence presence(QDBusConnection::sessionBus(), clock, 1500);
+        if (!presence.available()) {
+            QSKIP("needs GNOME Shell (run as tst_presence_gnome)");
+        }
+        QSignalSpy away(&presence, &MutterIdlePresence::away);
+        QSignalSpy back(&presence, &MutterIdlePresence::back);
+        presence.start();
+        QTRY_COMPARE_WITH_TIMEOUT(away.size(), 1, 10000);
+        QCOMPARE(away[0][0].toDateTime(), clock.now().addMSecs(-1500));
+        QCOMPARE(back.size(), 0);
+        const QString move = QStringLiteral(
+            "const Clutter = imports.gi.Clutter; const p = Clutter.get_default_backend()"
+            ".get_default_seat().create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);"
+            "p.notify_relative_motion(imports.gi.GLib.get_monotonic_time(), 5, 5); true");
+        QCOMPARE(QProcess::execute(QStringLiteral(VORBEL_SOURCE_DIR "/scripts/gnome-shell-call"),
+                                   {QStringLiteral("eval"), move}),
+                 0);
+        QTRY_COMPARE(back.size(), 1);
+        // Still again: away again, once.
+        QTRY_COMPARE_WITH_TIMEOUT(away.size(), 2, 10000);
+        QTest::qWait(500);
+        QCOMPARE(away.size(), 2);
+    }
+
+    // The monitor names its sources on the console, one line; none here, or
+    // the login manager. A source that goes away says so and lets go.
+    void monitorSaysWhatItUses() {
+        PrivateBus bus;
+        QVERIFY(bus.isUp());
+        FakeClock clock;
+        {
+            StdoutCapture capture;
+            PresenceMonitor monitor(bus.connect(QStringLiteral("a")), bus.connect(QStringLiteral("b")),
+                                    clock);
+            monitor.start();
+            QVERIFY(!monitor.detects());
+            QCOMPARE(capture.text(), QByteArray("离开检测：此桌面无法检测离开，离开时间仍计为久坐\n"));
+        }
+        QProcess mock;
+        QVERIFY(startLogind(bus, mock));
+        StdoutCapture capture;
+        PresenceMonitor monitor(bus.connect(QStringLiteral("c")), bus.connect(QStringLiteral("d")),
+                                clock);
+        QSignalSpy back(&monitor, &PresenceMonitor::back);
+        monitor.start();
+        QVERIFY(monitor.detects());
+        QCOMPARE(monitor.sources(), QStringList{QStringLiteral("登录管理器（锁屏与睡眠）")});
+        mock.kill();
+        mock.waitForFinished();
+        QTRY_VERIFY(!monitor.detects());
+        QCOMPARE(back.size(), 1);
+        QVERIFY(capture.text().contains("离开检测：登录管理器（锁屏与睡眠） 已不可用"));
+    }
+};
+
+QTEST_GUILESS_MAIN(PresenceTest)
+#include "tst_presence.moc"

@@ -14,6 +14,8 @@
 #include "platform/SecretStore.h"
 #include "platform/SingleInstance.h"
 #include "presence/PresenceMonitor.h"
+#include "presence/PresenceTexts.h"
+#include "presence/X11IdlePresence.h"
 #include "reminder/NotificationManager.h"
 #include "sync/NetworkWorker.h"
 #include "sync/PairingStore.h"
@@ -89,6 +91,8 @@ int main(int argc, char* argv[]) {
     DesktopReminderDelivery reminders(notifications, popup);
     LoginAutostart autostart(preferences);
     PresenceMonitor presence(QDBusConnection::systemBus(), QDBusConnection::sessionBus(), clock);
+    presence.offerIdleSource(new X11IdlePresence(clock, PresenceMonitor::kStillForMs),
+                             PresenceTexts::x11Idle);
     AppDelegate delegate({clock, preferences, reminders, sync,
                           [] { return std::make_unique<LoopTimerSources>(); }, &autostart,
                           &notifications, &presence});

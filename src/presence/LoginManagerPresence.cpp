@@ -17,7 +17,7 @@ const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
 
 LoginManagerPresence::LoginManagerPresence(QDBusConnection systemBus, const Clock& clock,
                                            QObject* parent)
-    : QObject(parent), bus_(std::move(systemBus)), clock_(clock) {}
+    : PresenceSource(parent), bus_(std::move(systemBus)), clock_(clock) {}
 
 bool LoginManagerPresence::available() const {
     return bus_.isConnected() && bus_.interface() &&

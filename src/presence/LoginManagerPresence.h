@@ -2,7 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDateTime>
-#include <QObject>
+#include "presence/PresenceSource.h"
 #include <QString>
 
 // The login manager (systemd-logind or elogind) on the system bus: the
@@ -10,22 +10,16 @@
 // of it comes as signals; nothing is asked again.
 class Clock;
 
-class LoginManagerPresence final : public QObject {
+class LoginManagerPresence final : public PresenceSource {
     Q_OBJECT
 public:
     LoginManagerPresence(QDBusConnection systemBus, const Clock& clock, QObject* parent = nullptr);
 
     // Whether a login manager answers on this bus.
-    bool available() const;
+    bool available() const override;
     // Subscribes to the manager's sleep signal and this session's lock
     // state (the session is found by asking the manager for "auto").
-    void start();
-
-signals:
-    void away(const QDateTime& since);
-    void back();
-    // Lost from the bus (restarted, or the bus gone).
-    void lost();
+    void start() override;
 
 private slots:
     void onPrepareForSleep(bool sleeping);

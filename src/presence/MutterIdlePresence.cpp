@@ -15,7 +15,7 @@ const QString kInterface = QStringLiteral("org.gnome.Mutter.IdleMonitor");
 
 MutterIdlePresence::MutterIdlePresence(QDBusConnection sessionBus, const Clock& clock,
                                        qint64 stillForMs, QObject* parent)
-    : QObject(parent), bus_(std::move(sessionBus)), clock_(clock), stillForMs_(stillForMs) {}
+    : PresenceSource(parent), bus_(std::move(sessionBus)), clock_(clock), stillForMs_(stillForMs) {}
 
 bool MutterIdlePresence::available() const {
     return bus_.isConnected() && bus_.interface() &&

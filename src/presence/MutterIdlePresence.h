@@ -2,14 +2,14 @@
 
 #include <QDBusConnection>
 #include <QDateTime>
-#include <QObject>
+#include "presence/PresenceSource.h"
 
 class Clock;
 
 // GNOME's idle monitor (Mutter, on the session bus, Wayland and X11 alike):
 // a watch that fires once the keyboard and pointer have been still for a
 // while, and a one-shot watch for the next input. Mutter counts input only.
-class MutterIdlePresence final : public QObject {
+class MutterIdlePresence final : public PresenceSource {
     Q_OBJECT
 public:
     // `stillFor` is how long without input counts as away; the absence is
@@ -17,13 +17,8 @@ public:
     MutterIdlePresence(QDBusConnection sessionBus, const Clock& clock, qint64 stillForMs,
                        QObject* parent = nullptr);
 
-    bool available() const;
-    void start();
-
-signals:
-    void away(const QDateTime& since);
-    void back();
-    void lost();
+    bool available() const override;
+    void start() override;
 
 private slots:
     void onWatchFired(uint id);

@@ -3,6 +3,7 @@
 #include "platform/Console.h"
 #include "presence/LoginManagerPresence.h"
 #include "presence/MutterIdlePresence.h"
+#include "presence/PresenceSource.h"
 #include "presence/PresenceTexts.h"
 
 PresenceMonitor::PresenceMonitor(QDBusConnection systemBus, QDBusConnection sessionBus,
@@ -12,15 +13,20 @@ PresenceMonitor::PresenceMonitor(QDBusConnection systemBus, QDBusConnection sess
       sessionBus_(std::move(sessionBus)),
       clock_(clock) {}
 
-template <typename Source>
-void PresenceMonitor::adopt(Source* source, const QString& name) {
+void PresenceMonitor::offerIdleSource(PresenceSource* source, const QString& name) {
+    source->setParent(this);
+    offeredIdle_.append({source, name});
+}
+
+bool PresenceMonitor::adopt(PresenceSource* source, const QString& name) {
     if (!source->available()) {
         delete source;
-        return;
+        return false;
     }
-    connect(source, &Source::away, this, &PresenceMonitor::away);
-    connect(source, &Source::back, this, &PresenceMonitor::back);
-    connect(source, &Source::lost, this, [this, source, name] {
+    source->setParent(this);
+    connect(source, &PresenceSource::away, this, &PresenceMonitor::away);
+    connect(source, &PresenceSource::back, this, &PresenceMonitor::back);
+    connect(source, &PresenceSource::lost, this, [this, source, name] {
         consoleLine(PresenceTexts::lost(name));
         running_.removeAll(name);
         source->deleteLater();
@@ -30,11 +36,21 @@ void PresenceMonitor::adopt(Source* source, const QString& name) {
     });
     running_ << name;
     source->start();
+    return true;
 }
 
 void PresenceMonitor::start() {
-    adopt(new LoginManagerPresence(systemBus_, clock_, this), PresenceTexts::loginManager);
-    adopt(new MutterIdlePresence(sessionBus_, clock_, kStillForMs, this), PresenceTexts::gnomeIdle);
+    adopt(new LoginManagerPresence(systemBus_, clock_), PresenceTexts::loginManager);
+    bool idle = adopt(new MutterIdlePresence(sessionBus_, clock_, kStillForMs),
+                      PresenceTexts::gnomeIdle);
+    for (const auto& [source, name] : std::as_const(offeredIdle_)) {
+        if (idle) {
+            delete source;
+        } else {
+            idle = adopt(source, name);
+        }
+    }
+    offeredIdle_.clear();
     consoleLine(running_.isEmpty() ? PresenceTexts::none : PresenceTexts::using_(running_));
     emit detectsChanged();
 }

@@ -2,14 +2,17 @@
 
 #include <QDBusConnection>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
 class Clock;
+class PresenceSource;
 
 // Where the person is, from whatever this session offers: the login manager
-// (lock, sleep) and GNOME's idle monitor (input). Each source's word is
-// passed on as it comes; the timer keeps the earliest "away since".
+// (lock, sleep) and one idle source (GNOME's idle monitor, else the X11
+// server's idle counter). Each source's word is passed on as it comes; the
+// timer keeps the earliest "away since".
 class PresenceMonitor final : public QObject {
     Q_OBJECT
 public:
@@ -20,6 +23,9 @@ public:
     PresenceMonitor(QDBusConnection systemBus, QDBusConnection sessionBus, const Clock& clock,
                     QObject* parent = nullptr);
 
+    // An idle source made elsewhere (one that needs the display), used when
+    // GNOME's is not there. The monitor takes it.
+    void offerIdleSource(PresenceSource* source, const QString& name);
     // Starts the sources that answer and says on the console which (one line).
     void start();
     // Whether any source is running.
@@ -32,11 +38,11 @@ signals:
     void detectsChanged();
 
 private:
-    template <typename Source>
-    void adopt(Source* source, const QString& name);
+    bool adopt(PresenceSource* source, const QString& name);
 
     QDBusConnection systemBus_;
     QDBusConnection sessionBus_;
     const Clock& clock_;
+    QList<QPair<PresenceSource*, QString>> offeredIdle_;
     QStringList running_;
 };

@@ -10,8 +10,21 @@
 #include "presence/LoginManagerPresence.h"
 #include "presence/MutterIdlePresence.h"
 #include "presence/PresenceMonitor.h"
+#include "presence/PresenceSource.h"
 
 namespace {
+// An idle source that is there, or not, as the test says.
+class FakeIdleSource final : public PresenceSource {
+public:
+    explicit FakeIdleSource(bool there) : there_(there) {}
+    bool available() const override { return there_; }
+    void start() override { started = true; }
+    bool started = false;
+
+private:
+    bool there_;
+};
+
 const QString kLogin = QStringLiteral("org.freedesktop.login1");
 const QString kLoginPath = QStringLiteral("/org/freedesktop/login1");
 const QString kSessionPath = QStringLiteral("/org/freedesktop/login1/session/auto");
@@ -151,6 +164,23 @@ private slots:
             monitor.start();
             QVERIFY(!monitor.detects());
             QCOMPARE(capture.text(), QByteArray("离开检测：此桌面无法检测离开，离开时间仍计为久坐\n"));
+        }
+        {
+            // One idle source: the first offered that is there.
+            StdoutCapture capture;
+            PresenceMonitor monitor(bus.connect(QStringLiteral("e")), bus.connect(QStringLiteral("f")),
+                                    clock);
+            monitor.offerIdleSource(new FakeIdleSource(false), QStringLiteral("absent"));
+            auto* first = new FakeIdleSource(true);
+            monitor.offerIdleSource(first, QStringLiteral("first"));
+            monitor.offerIdleSource(new FakeIdleSource(true), QStringLiteral("second"));
+            QSignalSpy away(&monitor, &PresenceMonitor::away);
+            monitor.start();
+            QCOMPARE(monitor.sources(), QStringList{QStringLiteral("first")});
+            QVERIFY(first->started);
+            emit first->away(clock.now());
+            QCOMPARE(away.size(), 1);
+            QCOMPARE(capture.text(), QByteArray("离开检测：first\n"));
         }
         QProcess mock;
         QVERIFY(startLogind(bus, mock));

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+
+// One way of telling whether the person is at the computer.
+class PresenceSource : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Whether this session offers it.
+    virtual bool available() const = 0;
+    // Starts listening; says `away` and `back` from then on.
+    virtual void start() = 0;
+
+signals:
+    // The person left at `since`: the last input, or a lock or a suspend.
+    void away(const QDateTime& since);
+    void back();
+    // No longer there (its service gone); it says nothing more.
+    void lost();
+};

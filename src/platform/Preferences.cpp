@@ -284,11 +284,20 @@ void Preferences::setData(const char* key, const QByteArray& value) {
 }
 
 void Preferences::remove(const char* key) {
-    if (!settings_->contains(QLatin1String(key))) {
-        return;
+    remove({key});
+}
+
+void Preferences::remove(std::initializer_list<const char*> keys) {
+    bool removed = false;
+    for (const char* key : keys) {
+        if (settings_->contains(QLatin1String(key))) {
+            settings_->remove(QLatin1String(key));
+            removed = true;
+        }
     }
-    settings_->remove(QLatin1String(key));
-    writeThrough();
+    if (removed) {
+        writeThrough();
+    }
 }
 
 void Preferences::store(const char* key, const QVariant& value) {

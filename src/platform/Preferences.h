@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -58,6 +59,9 @@ public:
     void setString(const char* key, const QString& value);
     void setData(const char* key, const QByteArray& value);
     void remove(const char* key);
+    // Several keys in one save: a reader never sees some of them gone and
+    // the others still there.
+    void remove(std::initializer_list<const char*> keys);
 
     // Flushes pending writes; false when the store could not be written.
     bool sync();

@@ -136,10 +136,8 @@ void PairingStore::forget() {
     secrets_.remove();
     token_.reset();
     tokenLoading_ = false;
-    for (const char* key : {PrefKeys::syncHost, PrefKeys::syncHostHint, PrefKeys::syncOpenid,
-                            PrefKeys::syncWechatNick}) {
-        preferences_.remove(key);
-    }
+    preferences_.remove({PrefKeys::syncHost, PrefKeys::syncHostHint, PrefKeys::syncOpenid,
+                         PrefKeys::syncWechatNick});
 }
 
 QString PairingStore::normalizeWechatNick(const QString& nick) {

@@ -28,8 +28,9 @@ rm -f "${TMPDIR:-/tmp}/vorbel-claim-port.$$"
 export VorbelDefaultPairingHost="127.0.0.1:$claim_port"
 
 # A one-minute work phase: its last minute counts seconds on the icon, and
-# the reminder comes within the test.
-start_program "$vorbel" '[General]\nreminderInterval=1\nloginAutostartOffered=true\n'
+# the reminder comes within the test (time away is not a break here: the
+# shell's idle monitor sees no hand between the test's clicks).
+start_program "$vorbel" '[General]\nreminderInterval=1\nloginAutostartOffered=true\ncountAwayAsBreak=false\n'
 
 card=""
 for _ in $(seq 1 50); do card=$(shell_windows "$program" | grep '^沃贝倒计时'); [ -n "$card" ] && break; sleep 0.1; done

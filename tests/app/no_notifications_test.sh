@@ -13,7 +13,8 @@ XDG_CONFIG_HOME=$(mktemp -d) || exit 1
 
 export XDG_CONFIG_HOME
 mkdir -p "$XDG_CONFIG_HOME/vorbel"
-printf '[General]\nreminderInterval=1\nrestIntervalMinutes=1\nshowFloatingWindow=false\n' \
+# Nobody touches this desktop: time away is not a break here.
+printf '[General]\nreminderInterval=1\nrestIntervalMinutes=1\nshowFloatingWindow=false\ncountAwayAsBreak=false\n' \
   >"$XDG_CONFIG_HOME/vorbel/vorbel.ini"
 log=$(mktemp)
 LD_PRELOAD=$("$(dirname "$0")/../../scripts/faketime-library") FAKETIME="+0 x10" "$vorbel" >"$log" 2>&1 &

@@ -37,6 +37,9 @@ class EndToEndTest : public QObject {
             preferences.setString(PrefKeys::syncHost, host);
             preferences.setString(PrefKeys::syncOpenid, QStringLiteral("o-endtoend-openid"));
             preferences.setInteger(PrefKeys::reminderInterval, 1);
+            // No hand touches this desktop's keyboard: with time away as
+            // the break, its idle counter would take the reminder away.
+            preferences.setBoolean(PrefKeys::countAwayAsBreak, false);
             return saveSecret(*secrets(), QStringLiteral("e2e-token")) ==
                    SecretStore::SaveResult::Stored;
         }
@@ -259,6 +262,73 @@ private slots:
                 .value_or(QList<SedentaryEvent>{SedentaryEvent{}})
                 .size(),
             0, 10000);
+        QVERIFY(run.stop(SIGTERM, 5000));
+    }
+
+    // Time away is the break, in real time on the X11 desktop (its idle
+    // counter is the source): work 2 min, rest 1 min; a hand on the mouse
+    // 40 s in, then none for 70 s: no popup, no notification, one sitting
+    // period of those 40 s; the mouse again, and a full 2:00 work phase.
+    void timeAwayIsTheBreak() {
+        const auto touch = [] {
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove_relative"),
+                                                          QStringLiteral("3"), QStringLiteral("3")});
+        };
+        const auto popupVisible = [] {
+            QProcess popup;
+            popup.start(QStringLiteral("xdotool"),
+                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"), QStringLiteral("^沃贝$")});
+            return popup.waitForFinished(5000) &&
+                   !popup.readAllStandardOutput().trimmed().isEmpty();
+        };
+        const int notificationsBefore = reminderNotifications();
+        Run run;
+        QVERIFY(run.pairWith(companion.host()));
+        {
+            Preferences preferences(run.settingsPath());
+            preferences.setInteger(PrefKeys::reminderInterval, 2);
+            preferences.setInteger(PrefKeys::restIntervalMinutes, 1);
+            preferences.setBoolean(PrefKeys::countAwayAsBreak, true);
+        }
+        touch();
+        run.start(companion.certificatePath(), false);
+        QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), 1, 15000));
+        const qint64 startedMs = QDateTime::currentMSecsSinceEpoch();
+        QTest::qWait(40000);
+        touch();
+        const qint64 touchedMs = QDateTime::currentMSecsSinceEpoch();
+        // Still from here: a minute to call it away, at once the rest length.
+        QVERIFY2(companion.waitForRequests(QStringLiteral("/httpReport"), 1, 75000),
+                 run.process.readAll().constData());
+        const QJsonArray events = companion.requests(QStringLiteral("/httpReport"))
+                                      .front()
+                                      .json()
+                                      .value(QStringLiteral("events"))
+                                      .toArray();
+        QCOMPARE(events.size(), 1);
+        const QJsonObject event = events.first().toObject();
+        QCOMPARE(event.value(QStringLiteral("type")).toString(), QStringLiteral("sedentary"));
+        const qint64 start = event.value(QStringLiteral("startAt")).toInteger();
+        const qint64 end = event.value(QStringLiteral("endAt")).toInteger();
+        QVERIFY2(std::abs(start - startedMs) < 3000, qPrintable(QString::number(start - startedMs)));
+        QVERIFY2(std::abs(end - touchedMs) < 3000, qPrintable(QString::number(end - touchedMs)));
+        QVERIFY(!popupVisible());
+        QCOMPARE(reminderNotifications(), notificationsBefore);
+        const QJsonObject held =
+            companion.requests(QStringLiteral("/reportMacState")).back().json();
+        QCOMPARE(held.value(QStringLiteral("isRestPhase")).toBool(), true);
+        QCOMPARE(held.value(QStringLiteral("remainingSec")).toInteger(), 0);
+
+        const size_t reportsBefore = companion.requests(QStringLiteral("/reportMacState")).size();
+        touch();
+        QVERIFY(companion.waitForRequests(QStringLiteral("/reportMacState"), reportsBefore + 1,
+                                          5000));
+        const QJsonObject back =
+            companion.requests(QStringLiteral("/reportMacState")).back().json();
+        QCOMPARE(back.value(QStringLiteral("isRestPhase")).toBool(), false);
+        QCOMPARE(back.value(QStringLiteral("remainingSec")).toInteger(), 120);
+        QVERIFY(!popupVisible());
         QVERIFY(run.stop(SIGTERM, 5000));
     }
 

@@ -1,10 +1,8 @@
 #include "presence/LoginManagerPresence.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusServiceWatcher>
 
 #include "platform/Clock.h"
 
@@ -20,16 +18,13 @@ LoginManagerPresence::LoginManagerPresence(QDBusConnection systemBus, const Cloc
     : PresenceSource(parent), bus_(std::move(systemBus)), clock_(clock) {}
 
 bool LoginManagerPresence::available() const {
-    return bus_.isConnected() && bus_.interface() &&
-           bus_.interface()->isServiceRegistered(kService).value();
+    return serviceThere(bus_, kService);
 }
 
 void LoginManagerPresence::start() {
     bus_.connect(kService, kManagerPath, kManager, QStringLiteral("PrepareForSleep"), this,
                  SLOT(onPrepareForSleep(bool)));
-    auto* gone = new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForUnregistration,
-                                         this);
-    connect(gone, &QDBusServiceWatcher::serviceUnregistered, this, &LoginManagerPresence::lost);
+    loseWith(bus_, kService);
     // "auto" is the caller's own session; its signals come from its real path.
     const QDBusMessage ask = QDBusMessage::createMethodCall(kService, kManagerPath, kManager,
                                                             QStringLiteral("GetSession"))

@@ -1,9 +1,7 @@
 #include "presence/MutterIdlePresence.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusServiceWatcher>
 
 #include "platform/Clock.h"
 
@@ -18,16 +16,13 @@ MutterIdlePresence::MutterIdlePresence(QDBusConnection sessionBus, const Clock& 
     : PresenceSource(parent), bus_(std::move(sessionBus)), clock_(clock), stillForMs_(stillForMs) {}
 
 bool MutterIdlePresence::available() const {
-    return bus_.isConnected() && bus_.interface() &&
-           bus_.interface()->isServiceRegistered(kService).value();
+    return serviceThere(bus_, kService);
 }
 
 void MutterIdlePresence::start() {
     bus_.connect(kService, kPath, kInterface, QStringLiteral("WatchFired"), this,
                  SLOT(onWatchFired(uint)));
-    auto* gone = new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForUnregistration,
-                                         this);
-    connect(gone, &QDBusServiceWatcher::serviceUnregistered, this, &MutterIdlePresence::lost);
+    loseWith(bus_, kService);
     addWatch(QStringLiteral("AddIdleWatch"), {QVariant::fromValue(quint64(stillForMs_))},
              &idleWatch_);
 }

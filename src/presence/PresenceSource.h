@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QDateTime>
 #include <QObject>
+#include <QString>
 
 // One way of telling whether the person is at the computer.
 class PresenceSource : public QObject {
@@ -19,4 +21,10 @@ signals:
     void back();
     // No longer there (its service gone); it says nothing more.
     void lost();
+
+protected:
+    // For sources that are a service on a bus: whether it is there, and
+    // `lost` once it leaves.
+    static bool serviceThere(const QDBusConnection& bus, const QString& service);
+    void loseWith(const QDBusConnection& bus, const QString& service);
 };

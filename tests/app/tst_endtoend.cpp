@@ -127,6 +127,24 @@ class EndToEndTest : public QObject {
         return count;
     }
 
+    // Whether the reminder popup is on screen.
+    static bool popupVisible() {
+        QProcess popup;
+        popup.start(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), QStringLiteral("^沃贝$")});
+        return popup.waitForFinished(5000) && !popup.readAllStandardOutput().trimmed().isEmpty();
+    }
+
+    // The sitting periods of the first upload the companion received.
+    QJsonArray firstReportedEvents() const {
+        return companion.requests(QStringLiteral("/httpReport"))
+            .front()
+            .json()
+            .value(QStringLiteral("events"))
+            .toArray();
+    }
+
     static std::vector<QJsonObject> offlineReports(const std::vector<TestCompanion::Request>& all) {
         std::vector<QJsonObject> found;
         for (const auto& request : all) {
@@ -225,11 +243,7 @@ private slots:
         }
         QVERIFY2(companion.waitForRequests(QStringLiteral("/httpReport"), 1, 30000),
                  run.process.readAll().constData());
-        const QJsonArray events = companion.requests(QStringLiteral("/httpReport"))
-                                      .front()
-                                      .json()
-                                      .value(QStringLiteral("events"))
-                                      .toArray();
+        const QJsonArray events = firstReportedEvents();
         QCOMPARE(events.size(), 1);
         const QJsonObject event = events.first().toObject();
         QCOMPARE(event.value(QStringLiteral("type")).toString(), QStringLiteral("sedentary"));
@@ -245,14 +259,6 @@ private slots:
         QVERIFY(sawRest);
         // The user saw it: the reminder popup is up and the notification server
         // holds the notification.
-        const auto popupVisible = [] {
-            QProcess popup;
-            popup.start(QStringLiteral("xdotool"),
-                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                         QStringLiteral("--name"), QStringLiteral("^沃贝$")});
-            return popup.waitForFinished(5000) &&
-                   !popup.readAllStandardOutput().trimmed().isEmpty();
-        };
         QTRY_VERIFY_WITH_TIMEOUT(popupVisible(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(reminderNotifications() > notificationsBefore, 10000);
         // Accepted, so it leaves the stored queue.
@@ -274,14 +280,6 @@ private slots:
             QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove_relative"),
                                                           QStringLiteral("3"), QStringLiteral("3")});
         };
-        const auto popupVisible = [] {
-            QProcess popup;
-            popup.start(QStringLiteral("xdotool"),
-                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                         QStringLiteral("--name"), QStringLiteral("^沃贝$")});
-            return popup.waitForFinished(5000) &&
-                   !popup.readAllStandardOutput().trimmed().isEmpty();
-        };
         const int notificationsBefore = reminderNotifications();
         Run run;
         QVERIFY(run.pairWith(companion.host()));
@@ -301,11 +299,7 @@ private slots:
         // Still from here: a minute to call it away, at once the rest length.
         QVERIFY2(companion.waitForRequests(QStringLiteral("/httpReport"), 1, 75000),
                  run.process.readAll().constData());
-        const QJsonArray events = companion.requests(QStringLiteral("/httpReport"))
-                                      .front()
-                                      .json()
-                                      .value(QStringLiteral("events"))
-                                      .toArray();
+        const QJsonArray events = firstReportedEvents();
         QCOMPARE(events.size(), 1);
         const QJsonObject event = events.first().toObject();
         QCOMPARE(event.value(QStringLiteral("type")).toString(), QStringLiteral("sedentary"));
@@ -355,11 +349,7 @@ private slots:
         run.start(companion.certificatePath(), false);
         // The start-up upload comes two seconds after launch.
         QVERIFY(companion.waitForRequests(QStringLiteral("/httpReport"), 1, 15000));
-        const QJsonArray sent = companion.requests(QStringLiteral("/httpReport"))
-                                    .front()
-                                    .json()
-                                    .value(QStringLiteral("events"))
-                                    .toArray();
+        const QJsonArray sent = firstReportedEvents();
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().toObject().value(QStringLiteral("clientId")).toString(), clientId);
         QVERIFY(run.stop(SIGTERM, 5000));

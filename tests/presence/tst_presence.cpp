@@ -1,5 +1,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -131,11 +133,42 @@ private slots:
         if (!presence.available()) {
             QSKIP("needs GNOME Shell (run as tst_presence_gnome)");
         }
+        // GNOME's session manager, stood in for, with a film holding off
+        // idleness: still input is not an absence while it plays.
+        QProcess sessionManager;
+        sessionManager.start(QStringLiteral("/usr/bin/python3"),
+                             {QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                              QStringLiteral("org.gnome.SessionManager"),
+                              QStringLiteral("/org/gnome/SessionManager"),
+                              QStringLiteral("org.gnome.SessionManager")});
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        const QString manager = QStringLiteral("org.gnome.SessionManager");
+        QTRY_VERIFY(bus.interface()->isServiceRegistered(manager).value());
+        const auto mockCall = [&bus, &manager](const QString& method, const QVariantList& args) {
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                manager, QStringLiteral("/org/gnome/SessionManager"), kMock, method);
+            call.setArguments(args);
+            return bus.call(call).type() == QDBusMessage::ReplyMessage;
+        };
+        QVERIFY(mockCall(QStringLiteral("AddProperty"),
+                         {manager, QStringLiteral("InhibitedActions"),
+                          QVariant::fromValue(QDBusVariant(uint(8)))}));
         QSignalSpy away(&presence, &MutterIdlePresence::away);
         QSignalSpy back(&presence, &MutterIdlePresence::back);
         presence.start();
-        QTRY_COMPARE_WITH_TIMEOUT(away.size(), 1, 10000);
-        QCOMPARE(away[0][0].toDateTime(), clock.now().addMSecs(-1500));
+        QTest::qWait(4000);
+        QCOMPARE(away.size(), 0);
+        // The film ends: away from then on.
+        clock.advance(60);
+        QVERIFY(mockCall(QStringLiteral("UpdateProperties"),
+                         {manager, QVariantMap{{QStringLiteral("InhibitedActions"),
+                                                QVariant::fromValue(uint(0))}}}));
+        QVERIFY(mockCall(QStringLiteral("EmitSignal"),
+                         {manager, QStringLiteral("InhibitorRemoved"), QStringLiteral("o"),
+                          QVariant::fromValue(QVariantList{QVariant::fromValue(
+                              QDBusObjectPath(QStringLiteral("/org/gnome/SessionManager/Inhibitor1")))})}));
+        QTRY_COMPARE(away.size(), 1);
+        QCOMPARE(away[0][0].toDateTime(), clock.now());
         QCOMPARE(back.size(), 0);
         const QString move = QStringLiteral(
             "const Clutter = imports.gi.Clutter; const p = Clutter.get_default_backend()"
@@ -146,9 +179,14 @@ private slots:
                  0);
         QTRY_COMPARE(back.size(), 1);
         // Still again: away again, once.
+        // Still again, with nothing holding idleness off: away again, once,
+        // dated back by the still time.
         QTRY_COMPARE_WITH_TIMEOUT(away.size(), 2, 10000);
+        QCOMPARE(away[1][0].toDateTime(), clock.now().addMSecs(-1500));
         QTest::qWait(500);
         QCOMPARE(away.size(), 2);
+        sessionManager.kill();
+        sessionManager.waitForFinished();
     }
 
     // The monitor names its sources on the console, one line; none here, or

@@ -20,6 +20,7 @@ public:
     QStringList messages() const override { return {QStringLiteral("x")}; }
     void showReminderPopup(const QString&) override {}
     void sendReminder() override {}
+    bool reminderShowing() const override { return false; }
 };
 class NoSync final : public SyncReporter {
 public:

@@ -14,3 +14,7 @@ void DesktopReminderDelivery::showReminderPopup(const QString& message) {
 void DesktopReminderDelivery::sendReminder() {
     notifications_.sendReminder();
 }
+
+bool DesktopReminderDelivery::reminderShowing() const {
+    return popup_.shownNow();
+}

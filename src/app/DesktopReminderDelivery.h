@@ -15,6 +15,7 @@ public:
     QStringList messages() const override;
     void showReminderPopup(const QString& message) override;
     void sendReminder() override;
+    bool reminderShowing() const override;
 
 private:
     NotificationManager& notifications_;

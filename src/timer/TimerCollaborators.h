@@ -17,6 +17,8 @@ public:
     virtual QStringList messages() const = 0;
     virtual void showReminderPopup(const QString& message) = 0;
     virtual void sendReminder() = 0;
+    // Whether the reminder popup is on screen.
+    virtual bool reminderShowing() const = 0;
 };
 
 // What the timer engine tells the companion sync. Every call returns at once

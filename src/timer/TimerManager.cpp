@@ -300,7 +300,9 @@ void TimerManager::tick() {
 }
 
 bool TimerManager::isAway() const {
-    return countAwayAsBreak_ && awaySince_.has_value();
+    // A reminder left on screen stays there and the countdown goes on as
+    // ever: the person is told to get up when they are back either way.
+    return countAwayAsBreak_ && awaySince_.has_value() && !reminders_.reminderShowing();
 }
 
 bool TimerManager::awayLongEnough() const {

@@ -10,10 +10,12 @@ public:
     QStringList texts = ReminderTexts::messages();
     QStringList popups;
     int notifications = 0;
+    bool showing = false;
 
     QStringList messages() const override { return texts; }
     void showReminderPopup(const QString& message) override { popups << message; }
     void sendReminder() override { ++notifications; }
+    bool reminderShowing() const override { return showing; }
 };
 
 class RecordingSync final : public SyncReporter {

@@ -116,6 +116,24 @@ private slots:
         QCOMPARE(f.sync.sedentary.size(), size_t(1));  // only the first phase's
     }
 
+    // A reminder left on screen when the person leaves stays up, and the
+    // countdown goes on as ever: the rest ends and the next work phase runs.
+    void reminderLeftOnScreen() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        f.run(2701);
+        QVERIFY(tm.isRestPhase());
+        f.reminders.showing = true;
+        tm.userAway(f.clock.now());
+        f.run(301);
+        QVERIFY(!tm.isRestPhase());
+        QVERIFY(!tm.heldUntilBack());
+        f.run(600);
+        QVERIFY(!tm.isRestPhase());
+        QCOMPARE(tm.remainingSeconds(), 2700 - 600);
+        QCOMPARE(f.sync.sedentary.size(), size_t(1));
+    }
+
     // Paused by hand or by do-not-disturb, time away is no part of a phase:
     // counted from when the countdown runs again.
     void awayWhileStopped() {

@@ -37,8 +37,10 @@ public slots:
     // The popup's button: close the window and free it.
     void dismiss();
 
-private:
+    // Whether the popup is on screen.
     bool shownNow() const;
+
+private:
 
     QString message_;
     QPointer<QQuickView> window_;

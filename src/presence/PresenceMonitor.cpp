@@ -5,6 +5,7 @@
 #include "presence/MutterIdlePresence.h"
 #include "presence/PresenceSource.h"
 #include "presence/PresenceTexts.h"
+#include "presence/WaylandIdlePresence.h"
 
 PresenceMonitor::PresenceMonitor(QDBusConnection systemBus, QDBusConnection sessionBus,
                                  const Clock& clock, QObject* parent)
@@ -42,7 +43,8 @@ bool PresenceMonitor::adopt(PresenceSource* source, const QString& name) {
 void PresenceMonitor::start() {
     adopt(new LoginManagerPresence(systemBus_, clock_), PresenceTexts::loginManager);
     bool idle = adopt(new MutterIdlePresence(sessionBus_, clock_, kStillForMs),
-                      PresenceTexts::gnomeIdle);
+                      PresenceTexts::gnomeIdle) ||
+                adopt(new WaylandIdlePresence(clock_, kStillForMs), PresenceTexts::waylandIdle);
     for (const auto& [source, name] : std::as_const(offeredIdle_)) {
         if (idle) {
             delete source;

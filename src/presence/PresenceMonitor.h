@@ -10,8 +10,8 @@ class Clock;
 class PresenceSource;
 
 // Where the person is, from whatever this session offers: the login manager
-// (lock, sleep) and one idle source (GNOME's idle monitor, else the X11
-// server's idle counter). Each source's word is passed on as it comes; the
+// (lock, sleep) and one idle source (GNOME's idle monitor, else the Wayland
+// compositor's idle notifications, else the X11 server's idle counter). Each source's word is passed on as it comes; the
 // timer keeps the earliest "away since".
 class PresenceMonitor final : public QObject {
     Q_OBJECT

@@ -7,6 +7,7 @@
 namespace PresenceTexts {
 inline const QString loginManager = QStringLiteral("登录管理器（锁屏与睡眠）");
 inline const QString gnomeIdle = QStringLiteral("GNOME 空闲监视（键盘与鼠标）");
+inline const QString waylandIdle = QStringLiteral("Wayland 空闲通知（键盘与鼠标）");
 inline const QString x11Idle = QStringLiteral("X11 空闲计时（键盘与鼠标）");
 inline QString using_(const QStringList& sources) {
     return QStringLiteral("离开检测：") + sources.join(QStringLiteral("、"));

@@ -27,8 +27,9 @@ trap 'kill $monitor 2>/dev/null; rm -f "$notifications"' EXIT
 sleep 2
 "$kwin_call" screenshot "$shots/plasma-before.png"
 
-# A one-minute work phase, so the reminder comes within the test.
-start_program "$vorbel" '[General]\nreminderInterval=1\nloginAutostartOffered=true\n'
+# A one-minute work phase, so the reminder comes within the test (time away
+# is not a break here: nobody touches the seat while it runs).
+start_program "$vorbel" '[General]\nreminderInterval=1\nloginAutostartOffered=true\ncountAwayAsBreak=false\n'
 trap 'kill -9 $program 2>/dev/null; kill $monitor 2>/dev/null; rm -rf "$XDG_CONFIG_HOME" "$work" "$notifications"' EXIT
 
 card=""
@@ -41,6 +42,8 @@ item=$(tray_item)
 check "the item is registered with Plasma's watcher ($item)" test -n "$item"
 service=${item%%/*} path=/${item#*/}
 check "no console line about a missing tray" bash -c "! grep -q '未找到系统托盘' '$work/log'"
+check "time away is told by KWin's idle notifications" \
+  grep -q '^离开检测：.*Wayland 空闲通知（键盘与鼠标）' "$work/log"
 
 # The icon: what differs from before in the tray's end of the panel (the
 # icons beside it move over to make room).

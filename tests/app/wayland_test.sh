@@ -12,8 +12,9 @@ vorbel=$1 shots=$2
 . "$(dirname "$0")/checks.sh"
 mkdir -p "$shots"
 
-# A one-minute work phase, so the reminder comes within the test.
-start_program "$vorbel" '[General]\nreminderInterval=1\n'
+# A one-minute work phase, so the reminder comes within the test (time away
+# is not a break here: nobody touches the seat while it runs).
+start_program "$vorbel" '[General]\nreminderInterval=1\ncountAwayAsBreak=false\n'
 
 windows() {  # the program's windows: "title width height shell", one a line
   swaymsg -t get_tree -r | jq -r '.. | objects | select(.pid? == '"$program"') |
@@ -27,6 +28,8 @@ item=$(tray_item)
 check "the item is registered with waybar's watcher ($item)" test -n "$item"
 service=${item%%/*} path=/${item#*/}
 check "no console line about a missing tray" bash -c "! grep -q '未找到系统托盘' '$work/log'"
+check "time away is told by sway's idle notifications" \
+  grep -q '^离开检测：.*Wayland 空闲通知（键盘与鼠标）' "$work/log"
 
 # The icon is what differs from waybar's plain background in its right end.
 for _ in $(seq 1 50); do

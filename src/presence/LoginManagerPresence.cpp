@@ -3,6 +3,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
 
 #include "platform/Clock.h"
 
@@ -11,6 +12,8 @@ const QString kService = QStringLiteral("org.freedesktop.login1");
 const QString kManagerPath = QStringLiteral("/org/freedesktop/login1");
 const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kBlockInhibited = QStringLiteral("BlockInhibited");
 }  // namespace
 
 LoginManagerPresence::LoginManagerPresence(QDBusConnection systemBus, const Clock& clock,
@@ -25,6 +28,9 @@ void LoginManagerPresence::start() {
     bus_.connect(kService, kManagerPath, kManager, QStringLiteral("PrepareForSleep"), this,
                  SLOT(onPrepareForSleep(bool)));
     loseWith(bus_, kService);
+    bus_.connect(kService, kManagerPath, kProperties, QStringLiteral("PropertiesChanged"), this,
+                 SLOT(onManagerPropertiesChanged(QString, QVariantMap, QStringList)));
+    askInhibitors();
     // "auto" is the caller's own session; its signals come from its real path.
     const QDBusMessage ask = QDBusMessage::createMethodCall(kService, kManagerPath, kManager,
                                                             QStringLiteral("GetSession"))
@@ -42,8 +48,7 @@ void LoginManagerPresence::start() {
 void LoginManagerPresence::watchSession(const QString& path) {
     bus_.connect(kService, path, kSession, QStringLiteral("Lock"), this, SLOT(onLock()));
     bus_.connect(kService, path, kSession, QStringLiteral("Unlock"), this, SLOT(onUnlock()));
-    bus_.connect(kService, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                 QStringLiteral("PropertiesChanged"), this,
+    bus_.connect(kService, path, kProperties, QStringLiteral("PropertiesChanged"), this,
                  SLOT(onSessionPropertiesChanged(QString, QVariantMap, QStringList)));
 }
 
@@ -93,5 +98,41 @@ void LoginManagerPresence::setLocked(bool locked) {
         emit away(clock_.now());
     } else {
         emit back();
+    }
+}
+
+void LoginManagerPresence::askInhibitors() {
+    const QDBusMessage ask =
+        QDBusMessage::createMethodCall(kService, kManagerPath, kProperties, QStringLiteral("Get"))
+        << kManager << kBlockInhibited;
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *w;
+        if (!reply.isError()) {
+            setInhibitedActions(reply.value().variant().toString());
+        }
+    });
+}
+
+void LoginManagerPresence::onManagerPropertiesChanged(const QString& interface,
+                                                      const QVariantMap& changed,
+                                                      const QStringList& invalidated) {
+    if (interface != kManager) {
+        return;
+    }
+    const auto actions = changed.constFind(kBlockInhibited);
+    if (actions != changed.constEnd()) {
+        setInhibitedActions(actions->toString());
+    } else if (invalidated.contains(kBlockInhibited)) {
+        askInhibitors();
+    }
+}
+
+void LoginManagerPresence::setInhibitedActions(const QString& actions) {
+    const bool inhibited = actions.split(QLatin1Char(':')).contains(QStringLiteral("idle"));
+    if (inhibited != idleInhibited_) {
+        idleInhibited_ = inhibited;
+        emit idleInhibitedChanged(inhibited);
     }
 }

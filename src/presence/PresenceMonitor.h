@@ -11,8 +11,10 @@ class PresenceSource;
 
 // Where the person is, from whatever this session offers: the login manager
 // (lock, sleep) and one idle source (GNOME's idle monitor, else the Wayland
-// compositor's idle notifications, else the X11 server's idle counter). Each source's word is passed on as it comes; the
-// timer keeps the earliest "away since".
+// compositor's idle notifications, else the X11 server's idle counter). Each
+// source's word is passed on as it comes; the timer keeps the earliest "away
+// since". Still input while a program holds an idle inhibitor with the
+// login manager (a film, a call) is presence, not an absence.
 class PresenceMonitor final : public QObject {
     Q_OBJECT
 public:
@@ -38,11 +40,19 @@ signals:
     void detectsChanged();
 
 private:
-    bool adopt(PresenceSource* source, const QString& name);
+    enum class Kind { Login, Idle };
+    bool adopt(PresenceSource* source, const QString& name, Kind kind);
+    void onIdleAway(const QDateTime& since);
+    void onIdleBack();
+    void onIdleInhibitedChanged(bool inhibited);
 
     QDBusConnection systemBus_;
     QDBusConnection sessionBus_;
     const Clock& clock_;
     QList<QPair<PresenceSource*, QString>> offeredIdle_;
     QStringList running_;
+    bool idleInhibited_ = false;
+    // The idle source said "away" while idleness was inhibited: not passed
+    // on, unless the inhibitor goes before the person is back.
+    bool idleAwayHeld_ = false;
 };

@@ -189,6 +189,65 @@ private slots:
         sessionManager.waitForFinished();
     }
 
+    // A film or a call holding an idle inhibitor with the login manager
+    // makes still input presence: the idle source's "away" is not passed on
+    // while it holds, nor its "back"; an inhibitor that goes while the input
+    // is still still is an absence from then on. A lock is an absence all the
+    // same.
+    void loginIdleInhibitorIsPresence() {
+        PrivateBus bus;
+        QVERIFY(bus.isUp());
+        QProcess mock;
+        QVERIFY(startLogind(bus, mock));
+        const QString manager = QStringLiteral("org.freedesktop.login1.Manager");
+        const auto inhibit = [&](const QString& actions) {
+            call(bus, kLoginPath, kMock, QStringLiteral("UpdateProperties"),
+                 {manager, QVariantMap{{QStringLiteral("BlockInhibited"), actions}}});
+        };
+        call(bus, kLoginPath, kMock, QStringLiteral("AddProperty"),
+             {manager, QStringLiteral("BlockInhibited"),
+              QVariant::fromValue(QDBusVariant(QStringLiteral("handle-lid-switch:idle")))});
+        FakeClock clock;
+        PresenceMonitor monitor(bus.connect(QStringLiteral("c")), bus.connect(QStringLiteral("d")),
+                                clock);
+        auto* idle = new FakeIdleSource(true);
+        monitor.offerIdleSource(idle, QStringLiteral("idle"));
+        QSignalSpy away(&monitor, &PresenceMonitor::away);
+        QSignalSpy back(&monitor, &PresenceMonitor::back);
+        monitor.start();
+        QTest::qWait(300);  // the inhibitors asked for
+
+        const QDateTime stillSince = clock.now();
+        emit idle->away(stillSince);
+        emit idle->back();
+        QCOMPARE(away.size(), 0);
+        QCOMPARE(back.size(), 0);
+
+        emit idle->away(stillSince);
+        clock.advance(600);
+        inhibit(QStringLiteral("handle-lid-switch"));  // the film ends, nobody there
+        QTRY_COMPARE(away.size(), 1);
+        QCOMPARE(away[0][0].toDateTime(), clock.now());
+        emit idle->back();
+        QCOMPARE(back.size(), 1);
+
+        // Not inhibited: passed on as it comes, dated as the source says.
+        emit idle->away(stillSince);
+        QCOMPARE(away.size(), 2);
+        QCOMPARE(away[1][0].toDateTime(), stillSince);
+        inhibit(QStringLiteral("sleep:idle"));  // a film started later changes nothing
+        emit idle->back();
+        QTRY_COMPARE(back.size(), 2);
+
+        // Locking the screen over a film is leaving.
+        QTest::qWait(200);
+        call(bus, kSessionPath, QStringLiteral("org.freedesktop.login1.Session"),
+             QStringLiteral("Lock"));
+        QTRY_COMPARE(away.size(), 3);
+        mock.kill();
+        mock.waitForFinished();
+    }
+
     // The monitor names its sources on the console, one line; none here, or
     // the login manager. A source that goes away says so and lets go.
     void monitorSaysWhatItUses() {

@@ -26,6 +26,7 @@ inline constexpr char syncLegacyEnvIdHint[] = "sync.envIdHint";
 inline constexpr char syncPendingEvents[] = "sync.pendingEvents";
 inline constexpr char loginAutostartOffered[] = "loginAutostartOffered";
 inline constexpr char countAwayAsBreak[] = "countAwayAsBreak";
+inline constexpr char postponeWhenBusy[] = "postponeWhenBusy";
 }  // namespace PrefKeys
 
 // The per-user preferences store: an INI file under the XDG config folder,

@@ -93,6 +93,9 @@ void TimerManager::setRemainingSeconds(qint64 seconds) {
     }
     remainingSeconds_ = seconds;
     emit remainingSecondsChanged();
+    if (seconds > 0) {
+        setReminderHeld(false);  // a new countdown: a reset, a new length
+    }
 }
 
 void TimerManager::setIsRestPhase(bool rest) {
@@ -104,6 +107,7 @@ void TimerManager::setIsRestPhase(bool rest) {
     }
     isRestPhase_ = rest;
     emit isRestPhaseChanged();
+    setReminderHeld(false);
 }
 
 void TimerManager::resetWorkPhase() {
@@ -202,6 +206,7 @@ void TimerManager::loadPreferences() {
     // Only absence selects the default; a stored false is honoured.
     setShowFloatingWindow(preferences_.boolean(PrefKeys::showFloatingWindow).value_or(true));
     countAwayAsBreak_ = preferences_.boolean(PrefKeys::countAwayAsBreak).value_or(true);
+    postponeWhenBusy_ = preferences_.boolean(PrefKeys::postponeWhenBusy).value_or(true);
 }
 
 void TimerManager::startTimer() {
@@ -211,7 +216,9 @@ void TimerManager::startTimer() {
     followClockJump();
     stopTimer();
     const qint64 total = currentPhaseTotalSeconds();
-    if (remainingSeconds_ < 1 || remainingSeconds_ > total) {
+    // A reminder held when the countdown was paused is still owed: it comes
+    // at the first beat the person is free.
+    if ((remainingSeconds_ < 1 && !reminderHeld_) || remainingSeconds_ > total) {
         setRemainingSeconds(total);
     }
     heldUntilBack_ = false;
@@ -288,6 +295,8 @@ void TimerManager::tick() {
     }
     if (remainingSeconds_ >= 1) {
         setRemainingSeconds(remainingSeconds_ - 1);
+    } else if (!isRestPhase_ && holdsReminder()) {
+        setReminderHeld(true);
     } else if (isAway()) {
         // A rest ending at an empty desk: the next sitting period starts
         // when somebody sits down. A work phase ending at one waits for the
@@ -368,6 +377,53 @@ void TimerManager::setCountAwayAsBreak(bool on) {
     emit countAwayAsBreakChanged();
 }
 
+void TimerManager::setPostponeWhenBusy(bool on) {
+    if (!onMainThread(Q_FUNC_INFO)) {
+        return;
+    }
+    preferences_.setBoolean(PrefKeys::postponeWhenBusy, on);
+    if (postponeWhenBusy_ == on) {
+        return;
+    }
+    postponeWhenBusy_ = on;
+    emit postponeWhenBusyChanged();
+    if (!on && reminderHeld_ && isRunning_) {
+        handlePhaseCompleted();  // off is the countdown as it ever was
+    }
+}
+
+void TimerManager::setBusy(BusyReason reason) {
+    if (!onMainThread(Q_FUNC_INFO) || busy_ == reason) {
+        return;
+    }
+    busy_ = reason;
+    if (!reminderHeld_) {
+        return;
+    }
+    if (reason == BusyReason::None && isRunning_) {
+        // Free again: the reminder now, not at the next beat.
+        handlePhaseCompleted();
+        return;
+    }
+    emit reminderHeldChanged();  // its reason
+}
+
+bool TimerManager::holdsReminder() const {
+    return postponeWhenBusy_ && busy_ != BusyReason::None;
+}
+
+void TimerManager::setReminderHeld(bool held) {
+    if (reminderHeld_ != held) {
+        reminderHeld_ = held;
+        emit reminderHeldChanged();
+    }
+}
+
+QString TimerManager::reminderHeldText() const {
+    // Empty while paused with the reminder owed and nothing busy any more.
+    return reminderHeld_ ? BusyTexts::reminderHeld(busy_) : QString();
+}
+
 void TimerManager::setAwayDetectable(bool detectable) {
     if (awayDetectable_ != detectable) {
         awayDetectable_ = detectable;
@@ -400,6 +456,7 @@ void TimerManager::sendReminderNow() {
 
 void TimerManager::endSittingPeriod(bool manual) {
     followClockJump();
+    setReminderHeld(false);
     const QString message = ReminderTexts::pick(reminders_.messages());
     reminders_.showReminderPopup(message);
     reminders_.sendReminder();

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 
+#include "timer/BusyReason.h"
 #include "timer/DNDPeriod.h"
 #include "timer/TimerSnapshot.h"
 
@@ -41,6 +42,10 @@ class TimerManager : public QObject {
     Q_PROPERTY(bool countAwayAsBreak READ countAwayAsBreak WRITE setCountAwayAsBreak NOTIFY
                    countAwayAsBreakChanged)
     Q_PROPERTY(bool awayDetectable READ awayDetectable NOTIFY awayDetectableChanged)
+    Q_PROPERTY(bool postponeWhenBusy READ postponeWhenBusy WRITE setPostponeWhenBusy NOTIFY
+                   postponeWhenBusyChanged)
+    // Why a reminder waits, for views; empty while none does.
+    Q_PROPERTY(QString reminderHeldText READ reminderHeldText NOTIFY reminderHeldChanged)
     // formatTime of remainingSeconds, for views.
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY remainingSecondsChanged)
 
@@ -98,6 +103,19 @@ public:
     // A rest phase held at its end until the person is back.
     bool heldUntilBack() const { return heldUntilBack_; }
 
+    // A work phase ending while the person is busy (full screen, the
+    // desktop's do-not-disturb, a call) holds its reminder, and the sitting
+    // period goes on, until they are free: then the reminder comes at once
+    // and the rest phase starts. Stored; on unless the user turned it off.
+    bool postponeWhenBusy() const { return postponeWhenBusy_; }
+    void setPostponeWhenBusy(bool on);
+    // Whoever watches the desktop says whether, and why, the person is busy.
+    void setBusy(BusyReason reason);
+    BusyReason busy() const { return busy_; }
+    // Whether a reminder is held now, and why.
+    bool reminderHeld() const { return reminderHeld_; }
+    QString reminderHeldText() const;
+
     // Replaces the do-not-disturb list as given (unsorted) and stores it.
     void setDndPeriods(const QList<DNDPeriod>& periods);
 
@@ -139,6 +157,8 @@ signals:
     void isDNDActiveChanged();
     void countAwayAsBreakChanged();
     void awayDetectableChanged();
+    void postponeWhenBusyChanged();
+    void reminderHeldChanged();
 
 private:
     void handlePhaseCompleted();
@@ -154,6 +174,8 @@ private:
     bool isAway() const;
     bool awayLongEnough() const;
     void takeNaturalBreak();
+    bool holdsReminder() const;
+    void setReminderHeld(bool held);
 
     Clock& clock_;
     Preferences& preferences_;
@@ -176,6 +198,9 @@ private:
     bool awayDetectable_ = false;
     std::optional<QDateTime> awaySince_;
     bool heldUntilBack_ = false;
+    bool postponeWhenBusy_ = true;
+    BusyReason busy_ = BusyReason::None;
+    bool reminderHeld_ = false;
     QDateTime currentPhaseStartedAt_;
     // The last reading of both clocks, to notice the wall clock jumping
     // (a suspend, or the clock being set) between two readings.

@@ -1,0 +1,167 @@
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "TimerFixture.h"
+#include "timer/DNDPeriod.h"
+
+// Not interrupting a busy person: the rules on the fake clock, with the busy
+// watchers' calls made by hand. Work 45 min and rest 5 min.
+class DoNotInterruptTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Busy as the work phase ends: no reminder, the sitting period goes on
+    // and the countdown waits at 0 saying why; free again 10 minutes later:
+    // the reminder at once, the rest phase from then, the sitting period
+    // ending then. The reason may change while it waits.
+    void heldUntilFree_data() {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("full screen")
+            << int(BusyReason::FullScreen) << QStringLiteral("提醒已推迟（全屏中）");
+        QTest::newRow("desktop do-not-disturb")
+            << int(BusyReason::DesktopDnd) << QStringLiteral("提醒已推迟（勿扰模式）");
+        QTest::newRow("in a call") << int(BusyReason::InCall) << QStringLiteral("提醒已推迟（通话中）");
+    }
+    void heldUntilFree() {
+        QFETCH(int, reason);
+        QFETCH(QString, text);
+        TimerFixture f;
+        const QDateTime start = f.clock.now();
+        TimerManager& tm = f.create();
+        QSignalSpy held(&tm, &TimerManager::reminderHeldChanged);
+        f.run(2000);
+        tm.setBusy(BusyReason(reason));
+        f.run(699);
+        QCOMPARE(tm.remainingSeconds(), 1);
+        QVERIFY(!tm.reminderHeld());
+        QCOMPARE(tm.reminderHeldText(), QString());
+        f.run(1 + 600);
+        QVERIFY(!tm.isRestPhase());
+        QCOMPARE(tm.remainingSeconds(), 0);
+        QVERIFY(tm.reminderHeld());
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(tm.reminderHeldText(), text);
+        QCOMPARE(f.reminders.popups.size(), 0);
+        QCOMPARE(f.reminders.notifications, 0);
+        QVERIFY(f.sync.sedentary.empty());
+        QCOMPARE(*tm.sedentaryStartedAt(), start);
+
+        tm.setBusy(BusyReason::None);  // no beat needed
+        QCOMPARE(f.reminders.popups.size(), 1);
+        QCOMPARE(f.reminders.notifications, 1);
+        QCOMPARE(f.sync.sedentary.size(), size_t(1));
+        QCOMPARE(f.sync.sedentary[0].start, start);
+        QCOMPARE(f.sync.sedentary[0].end, start.addSecs(3300));
+        QVERIFY(tm.isRestPhase());
+        QCOMPARE(tm.remainingSeconds(), 300);
+        QCOMPARE(tm.currentPhaseStartedAt(), start.addSecs(3300));
+        QVERIFY(!tm.reminderHeld());
+        QCOMPARE(tm.reminderHeldText(), QString());
+        QCOMPARE(held.size(), 2);
+    }
+
+    void reasonChangesWhileHeld() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        tm.setBusy(BusyReason::FullScreen);
+        f.run(2701);
+        QCOMPARE(tm.reminderHeldText(), QStringLiteral("提醒已推迟（全屏中）"));
+        QSignalSpy held(&tm, &TimerManager::reminderHeldChanged);
+        tm.setBusy(BusyReason::DesktopDnd);
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(tm.reminderHeldText(), QStringLiteral("提醒已推迟（勿扰模式）"));
+        QCOMPARE(f.reminders.popups.size(), 0);
+    }
+
+    // Busy during the rest phase, or with the setting off: the countdown as
+    // it ever was.
+    void busyChangesNothing_data() {
+        QTest::addColumn<bool>("settingOn");
+        QTest::addColumn<int>("busyFrom");
+        QTest::newRow("during the rest phase") << true << 2701;
+        QTest::newRow("setting off") << false << 0;
+    }
+    void busyChangesNothing() {
+        QFETCH(bool, settingOn);
+        QFETCH(int, busyFrom);
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        tm.setPostponeWhenBusy(settingOn);
+        f.run(busyFrom);
+        tm.setBusy(BusyReason::FullScreen);
+        f.run(2701 - busyFrom);
+        QCOMPARE(f.reminders.popups.size(), 1);
+        QVERIFY(tm.isRestPhase());
+        f.run(301);  // the rest ends and the next work phase starts
+        QVERIFY(!tm.isRestPhase());
+        QCOMPARE(tm.remainingSeconds(), 2700);
+        QVERIFY(!tm.reminderHeld());
+    }
+
+    // Ways out of a held reminder other than being free: turning the setting
+    // off (the reminder at once), "现在提醒" (as ever), a reset (a new work
+    // phase, nothing held), a pause (free meanwhile: the reminder at the
+    // first beat after the resume).
+    void otherWaysOut_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("popups");
+        QTest::addColumn<bool>("rest");
+        QTest::newRow("setting off") << QStringLiteral("off") << 1 << true;
+        QTest::newRow("remind now") << QStringLiteral("now") << 1 << true;
+        QTest::newRow("reset") << QStringLiteral("reset") << 0 << false;
+        QTest::newRow("paused, free, resumed") << QStringLiteral("pause") << 1 << true;
+    }
+    void otherWaysOut() {
+        QFETCH(QString, way);
+        QFETCH(int, popups);
+        QFETCH(bool, rest);
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        tm.setBusy(BusyReason::FullScreen);
+        f.run(2760);
+        QVERIFY(tm.reminderHeld());
+        if (way == QLatin1String("off")) {
+            tm.setPostponeWhenBusy(false);
+        } else if (way == QLatin1String("now")) {
+            tm.sendReminderNow();
+            QCoreApplication::processEvents();
+        } else if (way == QLatin1String("reset")) {
+            tm.resetWorkPhase();
+            QCOMPARE(tm.remainingSeconds(), 2700);
+        } else {
+            tm.toggle();
+            tm.setBusy(BusyReason::None);
+            f.run(60);
+            QCOMPARE(f.reminders.popups.size(), 0);
+            tm.toggle();
+            f.run(1);
+        }
+        QCOMPARE(f.reminders.popups.size(), popups);
+        QCOMPARE(tm.isRestPhase(), rest);
+        QVERIFY(!tm.reminderHeld());
+        QCOMPARE(f.preferences->boolean("postponeWhenBusy").value_or(true), way != "off");
+    }
+
+    // The program's own do-not-disturb period pauses the countdown: busy or
+    // not, nothing reaches the end of the work phase until it is over.
+    void ownDoNotDisturbPeriod() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        f.run(2600);
+        const LocalCalendarFields now = f.clock.localFields();
+        tm.addDNDPeriod(DNDPeriod(now.hour, now.minute, (now.hour + 1) % 24, now.minute));
+        tm.setBusy(BusyReason::FullScreen);
+        f.run(600);
+        QVERIFY(!tm.isRunning());
+        QCOMPARE(tm.remainingSeconds(), 100);
+        tm.setBusy(BusyReason::None);
+        tm.setDndPeriods({});
+        tm.evaluateDND();
+        f.run(101);
+        QCOMPARE(f.reminders.popups.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(DoNotInterruptTest)
+#include "tst_donotinterrupt.moc"

@@ -7,6 +7,7 @@
 #include "platform/LoginAutostart.h"
 #include "reminder/NotificationManager.h"
 #include "platform/UnixSignals.h"
+#include "presence/BusyMonitor.h"
 #include "presence/PresenceMonitor.h"
 #include "sync/SyncService.h"
 #include "timer/TimerManager.h"
@@ -48,6 +49,18 @@ void AppDelegate::startMainApp() {
         presence->start();
     }
     countdownWindow_ = std::make_unique<CountdownWindowController>(*timerManager_);
+    if (BusyMonitor* busy = services_.busy) {
+        TimerManager* timer = timerManager_.get();
+        CountdownWindowController* card = countdownWindow_.get();
+        const auto follow = [timer, card, busy] {
+            timer->setBusy(busy->reason());
+            card->setSteppedAside(timer->postponeWhenBusy() && busy->fullScreen());
+        };
+        connect(busy, &BusyMonitor::reasonChanged, timer, follow);
+        connect(timer, &TimerManager::postponeWhenBusyChanged, card, follow);
+        busy->start();
+        follow();
+    }
     tray_ = std::make_unique<TrayController>(*timerManager_, services_.sync);
     if (services_.autostart) {
         if (services_.autostart->applyFirstStart() && services_.notifications) {

@@ -10,6 +10,7 @@ class LoginAutostart;
 class NotificationManager;
 class CountdownWindowController;
 class Preferences;
+class BusyMonitor;
 class PresenceMonitor;
 class ReminderDelivery;
 class TrayController;
@@ -37,6 +38,9 @@ public:
         NotificationManager* notifications = nullptr;
         // Where the person is; left out, time away is never told apart.
         PresenceMonitor* presence = nullptr;
+        // Whether the person is busy (full screen, do-not-disturb); left
+        // out, reminders come whenever they are due.
+        BusyMonitor* busy = nullptr;
     };
 
     explicit AppDelegate(Services services, QObject* parent = nullptr);

@@ -13,6 +13,7 @@
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
 #include "platform/SingleInstance.h"
+#include "presence/BusyMonitor.h"
 #include "presence/PresenceMonitor.h"
 #include "presence/PresenceTexts.h"
 #include "presence/X11IdlePresence.h"
@@ -93,9 +94,10 @@ int main(int argc, char* argv[]) {
     PresenceMonitor presence(QDBusConnection::systemBus(), QDBusConnection::sessionBus(), clock);
     presence.offerIdleSource(new X11IdlePresence(clock, PresenceMonitor::kStillForMs),
                              PresenceTexts::x11Idle);
+    BusyMonitor busy(QDBusConnection::sessionBus());
     AppDelegate delegate({clock, preferences, reminders, sync,
                           [] { return std::make_unique<LoopTimerSources>(); }, &autostart,
-                          &notifications, &presence});
+                          &notifications, &presence, &busy});
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
                      &AppDelegate::showPanel);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,

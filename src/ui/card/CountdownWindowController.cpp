@@ -70,13 +70,13 @@ QRect primaryArea() {
 CountdownWindowController::CountdownWindowController(TimerManager& timerManager, QObject* parent)
     : QObject(parent), timerManager_(timerManager) {
     connect(&timerManager_, &TimerManager::showFloatingWindowChanged, this,
-            [this] { apply(timerManager_.showFloatingWindow()); }, Qt::QueuedConnection);
+            [this] { apply(wanted()); }, Qt::QueuedConnection);
     QMetaObject::invokeMethod(
-        this, [this] { apply(timerManager_.showFloatingWindow()); }, Qt::QueuedConnection);
+        this, [this] { apply(wanted()); }, Qt::QueuedConnection);
     // Started without a screen: the card comes once there is one.
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this] {
         if (!window_) {
-            apply(timerManager_.showFloatingWindow());
+            apply(wanted());
         }
     });
     // A screen that goes away may take the card with it: bring it back.
@@ -91,6 +91,17 @@ CountdownWindowController::CountdownWindowController(TimerManager& timerManager,
 
 CountdownWindowController::~CountdownWindowController() {
     delete window_;
+}
+
+bool CountdownWindowController::wanted() const {
+    return timerManager_.showFloatingWindow() && !steppedAside_;
+}
+
+void CountdownWindowController::setSteppedAside(bool aside) {
+    if (steppedAside_ != aside) {
+        steppedAside_ = aside;
+        apply(wanted());
+    }
 }
 
 void CountdownWindowController::apply(bool show) {
@@ -131,7 +142,7 @@ bool CountdownWindowController::compositorRunning() {
 }
 
 void CountdownWindowController::createWindow() {
-    if (!timerManager_.showFloatingWindow()) {
+    if (!wanted()) {
         return;
     }
     if (window_) {
@@ -176,7 +187,7 @@ void CountdownWindowController::mapAgainIfDropped() {
     // The window manager may take a moment to manage the windows already
     // there; a card it did map is exposed by then.
     QTimer::singleShot(kWindowManagerSettleMs, this, [this] {
-        if (!window_ || !timerManager_.showFloatingWindow() || window_->isExposed()) {
+        if (!window_ || !wanted() || window_->isExposed()) {
             return;
         }
         window_->hide();

@@ -22,8 +22,14 @@ public:
     explicit CountdownWindowController(TimerManager& timerManager, QObject* parent = nullptr);
     ~CountdownWindowController() override;
 
-    // Shows the card, making it on first use (nothing while the setting is off).
+    // Shows the card, making it on first use (nothing while the setting is
+    // off or the card stands aside).
     void createWindow();
+    // Out of the way of a full-screen window (a presentation, a shared
+    // screen): hidden without touching the setting, and back where it was
+    // afterwards.
+    void setSteppedAside(bool aside);
+    bool steppedAside() const { return steppedAside_; }
     CountdownFloatingView* window() const { return window_; }
 
     // Where the window first goes: 100 from the left and 800 up from the
@@ -38,6 +44,7 @@ public:
 
 private:
     void apply(bool show);
+    bool wanted() const;
     void followCompositor();
     void makeSticky();
     void mapAgainIfDropped();
@@ -46,4 +53,5 @@ private:
     QPointer<CountdownFloatingView> window_;
     SelectionWatch* compositorWatch_ = nullptr;
     SelectionWatch* windowManagerWatch_ = nullptr;
+    bool steppedAside_ = false;
 };

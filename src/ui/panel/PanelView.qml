@@ -185,6 +185,26 @@ Rectangle {
             }
         }
 
+        // A reminder held while the person is busy
+        Rectangle {
+            objectName: "heldNotice"
+            visible: root.timerManager.reminderHeldText !== ""
+            Layout.fillWidth: true
+            Layout.leftMargin: 16 - Theme.spacing + 8
+            Layout.rightMargin: 16 - Theme.spacing + 8
+            implicitHeight: 26
+            radius: 6
+            color: Theme.warningBackground
+            Text {
+                anchors.centerIn: parent
+                text: root.timerManager.reminderHeldText
+                color: Theme.warning
+                font.family: Theme.fontFamily
+                font.pixelSize: 11
+                font.weight: Font.Medium
+            }
+        }
+
         DragSlider {
             objectName: "intervalSlider"
             Layout.fillWidth: true

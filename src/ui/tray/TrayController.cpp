@@ -89,10 +89,11 @@ void TrayController::setup() {
 
     timerManager_.startTimer();
 
-    // The title follows the count and the do-not-disturb flag; the icon only
-    // when what it shows changes.
+    // The title follows the count, the do-not-disturb flag and a held
+    // reminder; the icon only when what it shows changes.
     for (auto changed : {&TimerManager::remainingSecondsChanged, &TimerManager::isDNDActiveChanged,
-                         &TimerManager::isRestPhaseChanged, &TimerManager::isRunningChanged}) {
+                         &TimerManager::isRestPhaseChanged, &TimerManager::isRunningChanged,
+                         &TimerManager::reminderHeldChanged}) {
         connect(&timerManager_, changed, this,
                 [this] { updateTitle(timerManager_.remainingSeconds()); });
     }
@@ -131,7 +132,8 @@ void TrayController::updateTitle(qint64 remainingSeconds) {
     if (!trayIcon_) {
         return;
     }
-    title_ = countdownTitle(remainingSeconds, timerManager_.isDNDActive());
+    const QString held = timerManager_.reminderHeldText();
+    title_ = held.isEmpty() ? countdownTitle(remainingSeconds, timerManager_.isDNDActive()) : held;
     const bool iconChanged = refreshIcon();
     if (title_ != tooltip_ && (iconChanged || !tooltipFollowsIcon_)) {
         tooltip_ = title_;
@@ -216,6 +218,10 @@ void TrayController::rebuildMenu() {
     awayAsBreak->setChecked(timerManager_.countAwayAsBreak());
     awayAsBreak->setEnabled(timerManager_.awayDetectable());
     connect(awayAsBreak, &QAction::toggled, &timerManager_, &TimerManager::setCountAwayAsBreak);
+    QAction* postpone = menu_->addAction(TrayTexts::postponeWhenBusy);
+    postpone->setCheckable(true);
+    postpone->setChecked(timerManager_.postponeWhenBusy());
+    connect(postpone, &QAction::toggled, &timerManager_, &TimerManager::setPostponeWhenBusy);
     if (autostart_) {
         // Read from disk at each opening: the desktop's own settings, or the
         // user deleting the entry, may have changed it meanwhile.

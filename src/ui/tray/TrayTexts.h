@@ -25,6 +25,7 @@ inline const QString intervals = QStringLiteral("⏰ 提醒间隔");
 inline const QString panel = QStringLiteral("▣ 显示小窗");
 inline const QString awayAsBreak = QStringLiteral("离开时自动计为休息");
 inline const QString awayUndetectable = QStringLiteral("（此桌面无法检测离开）");
+inline const QString postponeWhenBusy = QStringLiteral("全屏或勿扰时推迟提醒");
 inline const QString atLogin = QStringLiteral("登录时自动启动");
 inline const QString about = QStringLiteral("ℹ️ 关于软件");
 inline const QString quit = QStringLiteral("退出");

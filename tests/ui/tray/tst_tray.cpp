@@ -341,7 +341,7 @@ private slots:
                  QStringList({"距下次提醒: 45:00", "---", "⏸ 暂停提醒", "🔄 立即重置",
                               "🖥️ 隐藏悬浮窗", "🔕 免打扰设置", pairingLine, "⏰ 提醒间隔",
                               "---", "▣ 显示小窗", "离开时自动计为休息（此桌面无法检测离开）",
-                              "ℹ️ 关于软件", "退出"}));
+                              "全屏或勿扰时推迟提醒", "ℹ️ 关于软件", "退出"}));
         QVERIFY(!f.bar->menu()->actions().first()->isEnabled());
         const QMenu* intervals = actionNamed(f.bar->menu(), QStringLiteral("⏰ 提醒间隔"))->menu();
         QVERIFY(intervals);
@@ -445,6 +445,27 @@ private slots:
         QVERIFY(!actionNamed(f.bar->menu(), QStringLiteral("离开时自动计为休息"))->isChecked());
     }
 
+    // "全屏或勿扰时推迟提醒": checked by default, stored when changed. While
+    // a reminder is held the title says why, and the countdown after it.
+    void menuPostponesWhenBusy() {
+        Fixture f(false, 0);
+        f.rebuildMenu();
+        QAction* item = actionNamed(f.bar->menu(), QStringLiteral("全屏或勿扰时推迟提醒"));
+        QVERIFY(item->isCheckable());
+        QVERIFY(item->isChecked());
+        f.timer->setBusy(BusyReason::DesktopDnd);
+        f.run(2701);
+        QCOMPARE(f.bar->trayIcon()->toolTip(), QStringLiteral("提醒已推迟（勿扰模式）"));
+        f.timer->setBusy(BusyReason::FullScreen);
+        QCOMPARE(f.bar->trayIcon()->toolTip(), QStringLiteral("提醒已推迟（全屏中）"));
+        item->trigger();  // off: the reminder at once
+        QCOMPARE(f.bar->trayIcon()->toolTip(), QStringLiteral("🔔 05:00"));
+        QCOMPARE(Preferences(f.preferences->filePath()).boolean(PrefKeys::postponeWhenBusy),
+                 std::optional<bool>(false));
+        f.rebuildMenu();
+        QVERIFY(!actionNamed(f.bar->menu(), QStringLiteral("全屏或勿扰时推迟提醒"))->isChecked());
+    }
+
     void menuStartsAtLogin() {
         Fixture f(false, 0);
         const QString entry = f.syncSide.dir.filePath(QStringLiteral("autostart/vorbel.desktop"));
@@ -452,9 +473,9 @@ private slots:
         f.bar->setAutostart(&autostart);
         f.rebuildMenu();
         QStringList lines = texts(f.bar->menu());
-        QCOMPARE(lines.mid(lines.size() - 4),
-                 QStringList({"离开时自动计为休息（此桌面无法检测离开）", "登录时自动启动",
-                              "ℹ️ 关于软件", "退出"}));
+        QCOMPARE(lines.mid(lines.size() - 5),
+                 QStringList({"离开时自动计为休息（此桌面无法检测离开）", "全屏或勿扰时推迟提醒",
+                              "登录时自动启动", "ℹ️ 关于软件", "退出"}));
         QAction* item = actionNamed(f.bar->menu(), QStringLiteral("登录时自动启动"));
         QVERIFY(item->isCheckable());
         QVERIFY(!item->isChecked());

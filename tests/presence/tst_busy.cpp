@@ -1,0 +1,197 @@
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QWindow>
+#include <QtTest>
+
+#include "StdoutCapture.h"
+#include "presence/BusyMonitor.h"
+#include "presence/DesktopDndWatch.h"
+#include "presence/GnomeDndWatch.h"
+#include "presence/X11FullScreenWatch.h"
+
+namespace {
+bool run(const QString& program, const QStringList& arguments) {
+    return QProcess::execute(program, arguments) == 0;
+}
+}  // namespace
+
+// The watches that tell when the person is busy, each against the real
+// desktop part it listens to: openbox's EWMH states and dunst's pause in the
+// X11 desktop, xfconf's do-not-disturb there too, GNOME's setting in the
+// GNOME desktop (tst_busy_gnome), Plasma's inhibition in the Plasma desktop
+// (tst_plasma_watches).
+class BusyTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Busy while the active window is full screen: a window of this test,
+    // made full screen through the window manager, then normal again, then
+    // full screen behind another window that took the focus.
+    void x11FullScreen() {
+        X11FullScreenWatch watch;
+        if (!watch.available() || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            QSKIP("needs the X11 desktop (run inside scripts/with-desktop)");
+        }
+        QSignalSpy changed(&watch, &BusySource::busyChanged);
+        watch.start();
+        QWindow film;
+        film.resize(320, 200);
+        film.show();
+        film.requestActivate();
+        QTRY_VERIFY(film.isActive());
+        QTest::qWait(200);
+        QVERIFY(!watch.busy());
+        film.showFullScreen();
+        QTRY_VERIFY(watch.busy());
+        film.showNormal();
+        QTRY_VERIFY(!watch.busy());
+        film.showFullScreen();
+        QTRY_VERIFY(watch.busy());
+        QWindow other;
+        other.resize(200, 100);
+        other.show();
+        other.requestActivate();
+        QTRY_VERIFY(other.isActive());
+        QTRY_VERIFY(!watch.busy());
+        other.close();
+        film.requestActivate();
+        QTRY_VERIFY(watch.busy());
+        film.destroy();  // gone while full screen
+        QTRY_VERIFY(!watch.busy());
+    }
+
+    // dunst's pause, from its own command line; a switch already on when
+    // the watch starts counts from the start.
+    void dunstPaused() {
+        if (!QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                QStringLiteral("org.freedesktop.Notifications")) ||
+            QStandardPaths::findExecutable(QStringLiteral("dunstctl")).isEmpty()) {
+            QSKIP("needs dunst (run inside scripts/with-desktop)");
+        }
+        QVERIFY(run(QStringLiteral("dunstctl"), {QStringLiteral("set-paused"), QStringLiteral("true")}));
+        NotificationServerDndWatch watch(QDBusConnection::sessionBus());
+        QVERIFY(watch.available());
+        watch.start();
+        QTRY_VERIFY(watch.busy());
+        QVERIFY(run(QStringLiteral("dunstctl"), {QStringLiteral("set-paused"), QStringLiteral("false")}));
+        QTRY_VERIFY(!watch.busy());
+        QVERIFY(run(QStringLiteral("dunstctl"), {QStringLiteral("set-paused"), QStringLiteral("true")}));
+        QTRY_VERIFY(watch.busy());
+        QVERIFY(run(QStringLiteral("dunstctl"), {QStringLiteral("set-paused"), QStringLiteral("false")}));
+        QTRY_VERIFY(!watch.busy());
+    }
+
+    // Xfce's notification daemon keeps its switch in xfconf.
+    void xfceDoNotDisturb() {
+        XfceDndWatch watch(QDBusConnection::sessionBus());
+        if (!watch.available() || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            QSKIP("needs xfconf (run inside scripts/with-desktop)");
+        }
+        watch.start();
+        const auto set = [](const QString& value) {
+            return run(QStringLiteral("xfconf-query"),
+                       {QStringLiteral("-c"), QStringLiteral("xfce4-notifyd"), QStringLiteral("-p"),
+                        QStringLiteral("/do-not-disturb"), QStringLiteral("-n"), QStringLiteral("-t"),
+                        QStringLiteral("bool"), QStringLiteral("-s"), value});
+        };
+        QVERIFY(set(QStringLiteral("true")));
+        QTRY_VERIFY(watch.busy());
+        QVERIFY(set(QStringLiteral("false")));
+        QTRY_VERIFY(!watch.busy());
+        QVERIFY(set(QStringLiteral("true")));
+        QTRY_VERIFY(watch.busy());
+        QVERIFY(run(QStringLiteral("xfconf-query"),
+                    {QStringLiteral("-c"), QStringLiteral("xfce4-notifyd"), QStringLiteral("-p"),
+                     QStringLiteral("/do-not-disturb"), QStringLiteral("-r")}));
+        QTRY_VERIFY(!watch.busy());
+    }
+
+    // GNOME's do-not-disturb is its banners turned off.
+    void gnomeDoNotDisturb() {
+        if (qgetenv("XDG_CURRENT_DESKTOP") != "GNOME") {
+            QSKIP("needs GNOME (run as tst_busy_gnome)");
+        }
+        const auto banners = [](const QString& on) {
+            return run(QStringLiteral("gsettings"),
+                       {QStringLiteral("set"), QStringLiteral("org.gnome.desktop.notifications"),
+                        QStringLiteral("show-banners"), on});
+        };
+        QVERIFY(banners(QStringLiteral("false")));  // on as the watch starts
+        GnomeDndWatch watch;
+        QVERIFY(watch.available());
+        watch.start();
+        // GLib may still hold the settings as they were when GTK read them
+        // at start; it says so once it has seen the file change.
+        QTRY_VERIFY(watch.busy());
+        QVERIFY(banners(QStringLiteral("true")));
+        QTRY_VERIFY(!watch.busy());
+        QVERIFY(banners(QStringLiteral("false")));
+        QTRY_VERIFY(watch.busy());
+        QVERIFY(banners(QStringLiteral("true")));
+        QTRY_VERIFY(!watch.busy());
+    }
+
+    // Plasma's notification server inhibited through its own D-Bus call, as
+    // its do-not-disturb button and presentation mode do, and released.
+    void plasmaInhibited() {
+        if (qgetenv("XDG_CURRENT_DESKTOP") != "KDE") {
+            QSKIP("needs KDE Plasma (run as tst_plasma_watches)");
+        }
+        NotificationServerDndWatch watch(QDBusConnection::sessionBus());
+        QVERIFY(watch.available());
+        watch.start();
+        QTest::qWait(300);
+        QVERIFY(!watch.busy());
+        QDBusMessage inhibit = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"),
+            QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Inhibit"));
+        inhibit << QStringLiteral("vorbel-test") << QStringLiteral("a presentation") << QVariantMap();
+        const QDBusMessage cookie = QDBusConnection::sessionBus().call(inhibit);
+        QCOMPARE(cookie.type(), QDBusMessage::ReplyMessage);
+        QTRY_VERIFY(watch.busy());
+        QDBusMessage release = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"),
+            QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("UnInhibit"));
+        release << cookie.arguments().value(0);
+        QCOMPARE(QDBusConnection::sessionBus().call(release).type(), QDBusMessage::ReplyMessage);
+        QTRY_VERIFY(!watch.busy());
+    }
+
+    // The monitor names what it watches, one line, and gives a full-screen
+    // window as the reason before the desktop's do-not-disturb.
+    void monitorSaysWhatItWatches() {
+        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+            QStandardPaths::findExecutable(QStringLiteral("dunstctl")).isEmpty()) {
+            QSKIP("needs the X11 desktop (run inside scripts/with-desktop)");
+        }
+        StdoutCapture capture;
+        BusyMonitor monitor(QDBusConnection::sessionBus());
+        QSignalSpy reason(&monitor, &BusyMonitor::reasonChanged);
+        monitor.start();
+        QCOMPARE(capture.text(),
+                 QByteArray("推迟提醒：X11 全屏窗口、通知服务的勿扰开关（dunst、KDE Plasma）、Xfce "
+                            "通知的勿扰模式\n"));
+        QWindow film;
+        film.resize(320, 200);
+        film.show();
+        film.requestActivate();
+        QTRY_VERIFY(film.isActive());
+        QVERIFY(run(QStringLiteral("dunstctl"), {QStringLiteral("set-paused"), QStringLiteral("true")}));
+        QTRY_COMPARE(monitor.reason(), BusyReason::DesktopDnd);
+        film.showFullScreen();
+        QTRY_COMPARE(monitor.reason(), BusyReason::FullScreen);
+        film.showNormal();
+        QTRY_COMPARE(monitor.reason(), BusyReason::DesktopDnd);
+        QVERIFY(run(QStringLiteral("dunstctl"), {QStringLiteral("set-paused"), QStringLiteral("false")}));
+        QTRY_COMPARE(monitor.reason(), BusyReason::None);
+        QCOMPARE(reason.size(), 4);
+    }
+};
+
+QTEST_MAIN(BusyTest)
+#include "tst_busy.moc"

@@ -136,6 +136,17 @@ class EndToEndTest : public QObject {
         return popup.waitForFinished(5000) && !popup.readAllStandardOutput().trimmed().isEmpty();
     }
 
+    // Where the card is on screen ("X=.. Y=.."), or empty while it is not shown.
+    static QByteArray cardPlace() {
+        QProcess search;
+        search.start(QStringLiteral("bash"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("xdotool search --onlyvisible --name '^沃贝倒计时$' "
+                                     "getwindowgeometry --shell 2>/dev/null | grep -E '^[XY]='")});
+        search.waitForFinished(5000);
+        return search.readAllStandardOutput().simplified();
+    }
+
     // The sitting periods of the first upload the companion received.
     QJsonArray firstReportedEvents() const {
         return companion.requests(QStringLiteral("/httpReport"))
@@ -323,6 +334,47 @@ private slots:
         QCOMPARE(back.value(QStringLiteral("isRestPhase")).toBool(), false);
         QCOMPARE(back.value(QStringLiteral("remainingSec")).toInteger(), 120);
         QVERIFY(!popupVisible());
+        QVERIFY(run.stop(SIGTERM, 5000));
+    }
+
+    // A presentation over the work end, at ten times speed: the card steps
+    // aside as it goes full screen; the minute ends with no popup, no
+    // notification and nothing for the companion; leaving full screen brings
+    // the popup and the notification at once and the card back where it was,
+    // and the sitting period ends then.
+    void fullScreenHoldsTheReminder() {
+        const int notificationsBefore = reminderNotifications();
+        Run run;
+        QVERIFY(run.pairWith(companion.host()));
+        run.start(companion.certificatePath(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(!cardPlace().isEmpty(), 10000);
+        const QByteArray place = cardPlace();
+
+        QProcess presentation;
+        presentation.start(QStringLiteral(VORBEL_FULLSCREEN_WINDOW), {});
+        QVERIFY(presentation.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(cardPlace().isEmpty(), 5000);
+        // The minute runs out in six seconds; wait well past it.
+        QTest::qWait(12000);
+        QVERIFY(!popupVisible());
+        QCOMPARE(reminderNotifications(), notificationsBefore);
+        QVERIFY(companion.requests(QStringLiteral("/httpReport")).empty());
+        QVERIFY(cardPlace().isEmpty());
+
+        presentation.write("normal\n");
+        QTRY_VERIFY_WITH_TIMEOUT(popupVisible(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(reminderNotifications() > notificationsBefore, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(cardPlace(), place, 5000);
+        QVERIFY2(companion.waitForRequests(QStringLiteral("/httpReport"), 1, 15000),
+                 run.process.readAll().constData());
+        const QJsonObject event = firstReportedEvents().first().toObject();
+        // It ended when the presentation did, some twelve real seconds (two
+        // minutes here) after the minute ran out.
+        const qint64 lasted = event.value(QStringLiteral("endAt")).toInteger() -
+                              event.value(QStringLiteral("startAt")).toInteger();
+        QVERIFY2(lasted > 100000, qPrintable(QString::number(lasted)));
+        presentation.closeWriteChannel();
+        presentation.waitForFinished(5000);
         QVERIFY(run.stop(SIGTERM, 5000));
     }
 

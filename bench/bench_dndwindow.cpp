@@ -21,6 +21,7 @@ public:
     void showReminderPopup(const QString&) override {}
     void sendReminder() override {}
     bool reminderShowing() const override { return false; }
+    void withdrawReminder() override {}
 };
 class NoSync final : public SyncReporter {
 public:

@@ -48,6 +48,10 @@ void AppDelegate::startMainApp() {
                 [timer, presence] { timer->setAwayDetectable(presence->detects()); });
         presence->start();
     }
+    if (NotificationManager* notifications = services_.notifications) {
+        connect(notifications, &NotificationManager::postponeRequested, timerManager_.get(),
+                &TimerManager::postponeReminder);
+    }
     countdownWindow_ = std::make_unique<CountdownWindowController>(*timerManager_);
     if (BusyMonitor* busy = services_.busy) {
         TimerManager* timer = timerManager_.get();

@@ -18,3 +18,8 @@ void DesktopReminderDelivery::sendReminder() {
 bool DesktopReminderDelivery::reminderShowing() const {
     return popup_.shownNow();
 }
+
+void DesktopReminderDelivery::withdrawReminder() {
+    popup_.dismiss();
+    notifications_.withdrawReminder();
+}

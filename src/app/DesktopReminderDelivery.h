@@ -16,6 +16,7 @@ public:
     void showReminderPopup(const QString& message) override;
     void sendReminder() override;
     bool reminderShowing() const override;
+    void withdrawReminder() override;
 
 private:
     NotificationManager& notifications_;

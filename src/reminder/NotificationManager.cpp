@@ -19,8 +19,35 @@ const QString kDbusService = QStringLiteral("org.freedesktop.DBus");
 const QString kDbusPath = QStringLiteral("/org/freedesktop/DBus");
 }  // namespace
 
+namespace {
+const QString kPostpone = QStringLiteral("postpone");
+}  // namespace
+
 NotificationManager::NotificationManager(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), bus_(bus) {}
+    : QObject(parent), bus_(bus) {
+    // From the server only (the name's owner), so no other program can put
+    // a reminder off.
+    bus_.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
+                 SLOT(onActionInvoked(uint, QString)));
+}
+
+void NotificationManager::onActionInvoked(uint id, const QString& action) {
+    if (id != 0 && id == lastReminderId_ && action == kPostpone) {
+        withdrawReminder();
+        emit postponeRequested();
+    }
+}
+
+void NotificationManager::withdrawReminder() {
+    if (lastReminderId_ == 0) {
+        return;
+    }
+    QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kService,
+                                                        QStringLiteral("CloseNotification"));
+    close << lastReminderId_;
+    lastReminderId_ = 0;
+    bus_.asyncCall(close, callTimeoutMs_);  // gone already is as good
+}
 
 const QStringList& NotificationManager::messages() const {
     return ReminderTexts::messages();
@@ -135,9 +162,11 @@ void NotificationManager::postNotification(const QString& text) {
         Q_UNUSED(registered);
         hints.insert(QStringLiteral("image-data"), QVariant::fromValue(DBusImage{*image_}));
     }
-    // replaces_id 0: always a new notification, never replacing an earlier one.
+    // replaces_id 0: always a new notification, never replacing an earlier
+    // one. Servers that show no actions leave the button out.
     notify << QStringLiteral("沃贝") << uint(0) << QStringLiteral("vorbel")
-           << QStringLiteral("🪑 沃贝") << text << QStringList() << hints << int(-1);
+           << QStringLiteral("🪑 沃贝") << text
+           << QStringList{kPostpone, ReminderTexts::postponeAction} << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(notify, callTimeoutMs_), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, text](QDBusPendingCallWatcher* w) {
@@ -151,6 +180,7 @@ void NotificationManager::postNotification(const QString& text) {
                     return;
                 }
                 consoleLine(QStringLiteral("已发送提醒通知"));
+                lastReminderId_ = reply.value();
                 emit notificationPosted(reply.value(), text);
                 showBounceIcon();
             });

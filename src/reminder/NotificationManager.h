@@ -48,8 +48,11 @@ public:
 
     // The reminder texts every reminder draws from.
     const QStringList& messages() const;
-    // Returns at once; the notification (or the alert) follows.
+    // Returns at once; the notification (or the alert) follows. Servers
+    // that show actions offer "5 分钟后再提醒" on it.
     void sendReminder();
+    // Closes the last reminder's notification, if the server still shows it.
+    void withdrawReminder();
     // A quiet notification about the program itself (not a reminder): no
     // sound, no alert when no server takes it.
     void tell(const QString& text);
@@ -72,6 +75,11 @@ signals:
     // the server gave it, or the text that went to the alert instead.
     void notificationPosted(quint32 serverId, const QString& text);
     void fellBackToAlert(const QString& text);
+    // The person chose "5 分钟后再提醒" on the last reminder's notification.
+    void postponeRequested();
+
+private slots:
+    void onActionInvoked(uint id, const QString& action);
 
 private:
     void deliver(const QString& text);
@@ -84,4 +92,6 @@ private:
     int callTimeoutMs_ = 5000;
     std::function<NotificationImage()> imageSource_;
     std::optional<NotificationImage> image_;
+    // The server's id of the last reminder's notification (0: none).
+    uint lastReminderId_ = 0;
 };

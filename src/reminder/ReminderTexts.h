@@ -10,4 +10,6 @@ const QStringList& messages();
 QString fallback();
 // A uniformly random text of the list, or the fallback when it is empty.
 QString pick(const QStringList& texts);
+// The notification's button that puts the reminder off for a while.
+inline const QString postponeAction = QStringLiteral("5 分钟后再提醒");
 }  // namespace ReminderTexts

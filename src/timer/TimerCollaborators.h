@@ -19,6 +19,9 @@ public:
     virtual void sendReminder() = 0;
     // Whether the reminder popup is on screen.
     virtual bool reminderShowing() const = 0;
+    // Takes the reminder away (the popup and the notification): the person
+    // put it off.
+    virtual void withdrawReminder() = 0;
 };
 
 // What the timer engine tells the companion sync. Every call returns at once

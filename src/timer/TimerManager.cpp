@@ -108,6 +108,7 @@ void TimerManager::setIsRestPhase(bool rest) {
     isRestPhase_ = rest;
     emit isRestPhaseChanged();
     setReminderHeld(false);
+    remindedAt_.reset();
 }
 
 void TimerManager::resetWorkPhase() {
@@ -472,6 +473,20 @@ void TimerManager::endSittingPeriod(bool manual) {
     setIsRestPhase(true);
     setRemainingSeconds(minutesToSeconds(std::max(restMinutes_, qint64{1})));
     currentPhaseStartedAt_ = now;
+    remindedAt_ = now;
+    reportState(true);
+}
+
+void TimerManager::postponeReminder() {
+    if (!onMainThread(Q_FUNC_INFO) || !isRestPhase_ || !remindedAt_) {
+        return;
+    }
+    reminders_.withdrawReminder();
+    sedentaryStartedAt_ = *remindedAt_;
+    remindedAt_.reset();
+    setIsRestPhase(false);
+    setRemainingSeconds(kPostponeSeconds);
+    currentPhaseStartedAt_ = clock_.now();
     reportState(true);
 }
 

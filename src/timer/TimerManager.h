@@ -112,6 +112,12 @@ public:
     // Whoever watches the desktop says whether, and why, the person is busy.
     void setBusy(BusyReason reason);
     BusyReason busy() const { return busy_; }
+    // "5 分钟后再提醒" on the reminder: back to work for five minutes more,
+    // the reminder taken away. The period already sent ended at the
+    // reminder; the next one starts there, so the sitting goes on unbroken.
+    // Nothing unless the rest phase is one a reminder began.
+    void postponeReminder();
+    static constexpr qint64 kPostponeSeconds = 5 * 60;
     // Whether a reminder is held now, and why.
     bool reminderHeld() const { return reminderHeld_; }
     QString reminderHeldText() const;
@@ -201,6 +207,8 @@ private:
     bool postponeWhenBusy_ = true;
     BusyReason busy_ = BusyReason::None;
     bool reminderHeld_ = false;
+    // When the reminder that began this rest phase came.
+    std::optional<QDateTime> remindedAt_;
     QDateTime currentPhaseStartedAt_;
     // The last reading of both clocks, to notice the wall clock jumping
     // (a suspend, or the clock being set) between two readings.

@@ -26,15 +26,18 @@ public:
     int requests = 0;
     QVariantMap lastHints;
     QString lastIcon;
+    QStringList lastActions;
+    QList<uint> closed;
 
 public slots:
     uint Notify(const QString&, uint, const QString& icon, const QString&, const QString&,
-                const QStringList&, const QVariantMap& hints, int) {
+                const QStringList& actions, const QVariantMap& hints, int) {
         ++requests;
         lastHints = hints;
         lastIcon = icon;
+        lastActions = actions;
         if (mode_ == Mode::Record) {
-            return 7;
+            return 6 + uint(requests);
         }
         if (mode_ == Mode::Refuse) {
             sendErrorReply(QDBusError::AccessDenied, QStringLiteral("notifications are off"));
@@ -43,6 +46,7 @@ public slots:
         }
         return 0;
     }
+    void CloseNotification(uint id) { closed << id; }
 
 private:
     Mode mode_;
@@ -225,6 +229,45 @@ private slots:
         QCOMPARE(QList<int>({width, height, rowstride, bits, channels}), QList<int>({2, 1, 8, 8, 4}));
         QVERIFY(alpha);
         QCOMPARE(data, QByteArray("\xff\x00\x00\xff\x00\x00\xff\x80", 8));
+    }
+
+    // "5 分钟后再提醒" on the reminder's notification: offered on each, and
+    // taken from the server only, for the last reminder only; the
+    // notification is closed after it.
+    void postponeAction() {
+        PrivateBus privateBus;
+        QVERIFY(privateBus.isUp());
+        QDBusConnection serverBus = privateBus.connect(QStringLiteral("server"));
+        BrokenNotificationServer server{BrokenNotificationServer::Mode::Record};
+        QVERIFY(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                         QDBusConnection::ExportAllSlots));
+        QVERIFY(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        NotificationManager manager(privateBus.connect(QStringLiteral("client")));
+        QSignalSpy posted(&manager, &NotificationManager::notificationPosted);
+        QSignalSpy postpone(&manager, &NotificationManager::postponeRequested);
+        const auto invoke = [](QDBusConnection from, uint id, const QString& action) {
+            QDBusMessage signal = QDBusMessage::createSignal(
+                QStringLiteral("/org/freedesktop/Notifications"),
+                QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
+            signal << id << action;
+            from.send(signal);
+        };
+
+        manager.sendReminder();
+        manager.sendReminder();
+        QTRY_COMPARE(posted.size(), 2);  // ids 7 and 8
+        QCOMPARE(server.lastActions, QStringList({"postpone", "5 分钟后再提醒"}));
+        invoke(privateBus.connect(QStringLiteral("intruder")), 8, QStringLiteral("postpone"));
+        invoke(serverBus, 7, QStringLiteral("postpone"));  // an earlier reminder's
+        invoke(serverBus, 8, QStringLiteral("default"));
+        QTest::qWait(300);
+        QCOMPARE(postpone.size(), 0);
+        invoke(serverBus, 8, QStringLiteral("postpone"));
+        QTRY_COMPARE(postpone.size(), 1);
+        QTRY_COMPARE(server.closed, QList<uint>{8});
+        invoke(serverBus, 8, QStringLiteral("postpone"));  // once is enough
+        QTest::qWait(300);
+        QCOMPARE(postpone.size(), 1);
     }
 
     void inAppAlertText() {

@@ -10,12 +10,17 @@ public:
     QStringList texts = ReminderTexts::messages();
     QStringList popups;
     int notifications = 0;
+    int withdrawn = 0;
     bool showing = false;
 
     QStringList messages() const override { return texts; }
     void showReminderPopup(const QString& message) override { popups << message; }
     void sendReminder() override { ++notifications; }
     bool reminderShowing() const override { return showing; }
+    void withdrawReminder() override {
+        ++withdrawn;
+        showing = false;
+    }
 };
 
 class RecordingSync final : public SyncReporter {

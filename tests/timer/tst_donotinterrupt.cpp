@@ -143,6 +143,47 @@ private slots:
         QCOMPARE(f.preferences->boolean("postponeWhenBusy").value_or(true), way != "off");
     }
 
+    // "5 分钟后再提醒", twice: the reminder taken away, five more minutes of
+    // work, then the reminder again; the sitting periods sent meet end to
+    // end. Outside a rest phase a reminder began it does nothing.
+    void postponeTwice() {
+        TimerFixture f;
+        const QDateTime start = f.clock.now();
+        TimerManager& tm = f.create();
+        tm.postponeReminder();  // nothing to put off
+        QCOMPARE(tm.remainingSeconds(), 2700);
+        f.run(2701);
+        QCOMPARE(f.reminders.popups.size(), 1);
+        for (int postponed = 1; postponed <= 2; ++postponed) {
+            f.run(20);
+            tm.postponeReminder();
+            QCOMPARE(f.reminders.withdrawn, postponed);
+            QVERIFY(!tm.isRestPhase());
+            QCOMPARE(tm.remainingSeconds(), 300);
+            QCOMPARE(f.sync.states.back().state.isRestPhase, false);
+            tm.postponeReminder();  // twice on one reminder is once
+            QCOMPARE(tm.remainingSeconds(), 300);
+            f.run(300);
+            QCOMPARE(f.reminders.popups.size(), postponed);
+            f.run(1);
+            QCOMPARE(f.reminders.popups.size(), 1 + postponed);
+            QVERIFY(tm.isRestPhase());
+        }
+        // Reminders at 2701, 3022 and 3343 s, put off at 2721 and 3042.
+        QCOMPARE(f.sync.sedentary.size(), size_t(3));
+        QCOMPARE(f.sync.sedentary[0].start, start);
+        QCOMPARE(f.sync.sedentary[0].end, start.addSecs(2701));
+        QCOMPARE(f.sync.sedentary[1].start, start.addSecs(2701));
+        QCOMPARE(f.sync.sedentary[1].end, start.addSecs(3022));
+        QCOMPARE(f.sync.sedentary[2].start, start.addSecs(3022));
+        QCOMPARE(f.sync.sedentary[2].end, start.addSecs(3343));
+        f.run(301);  // a rest that ran out: nothing to put off any more
+        QVERIFY(!tm.isRestPhase());
+        tm.postponeReminder();
+        QCOMPARE(tm.remainingSeconds(), 2700);
+        QCOMPARE(f.reminders.withdrawn, 2);
+    }
+
     // The program's own do-not-disturb period pauses the countdown: busy or
     // not, nothing reaches the end of the work phase until it is over.
     void ownDoNotDisturbPeriod() {

@@ -53,17 +53,22 @@ void NotificationServerDndWatch::start() {
     // Only a server that runs can have the switch on: asking would start one
     // that is merely activatable.
     if (running(bus_, kNotifications)) {
-        onOwnerChanged();
+        ask(kDunst, kPaused);
+        ask(kNotifications, kInhibited);
     }
 }
 
-void NotificationServerDndWatch::onOwnerChanged() {
-    // A new server (or none) starts with its switch as it says.
+void NotificationServerDndWatch::onOwnerChanged(const QString&, const QString&,
+                                                const QString& newOwner) {
+    // The server gone (its switch with it), or a new one, whose switch is
+    // as it says. Nobody is asked while none runs: that would start one.
     paused_ = false;
     inhibited_ = false;
     update();
-    ask(kDunst, kPaused);
-    ask(kNotifications, kInhibited);
+    if (!newOwner.isEmpty()) {
+        ask(kDunst, kPaused);
+        ask(kNotifications, kInhibited);
+    }
 }
 
 void NotificationServerDndWatch::ask(const QString& interface, const QString& property) {

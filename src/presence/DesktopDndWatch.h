@@ -23,7 +23,7 @@ public:
 private slots:
     void onPropertiesChanged(const QString& interface, const QVariantMap& changed,
                              const QStringList& invalidated);
-    void onOwnerChanged();
+    void onOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
     void ask(const QString& interface, const QString& property);

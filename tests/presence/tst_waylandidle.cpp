@@ -7,6 +7,7 @@
 #include <wayland-client.h>
 
 #include "FakeClock.h"
+#include "IdleCycle.h"
 #include "idle-client-protocol.h"
 #include "presence/WaylandIdlePresence.h"
 
@@ -73,20 +74,9 @@ private slots:
         QCOMPARE(presence.protocol(), qgetenv("XDG_CURRENT_DESKTOP") == "KDE"
                                           ? QStringLiteral("ext_idle_notifier_v1")
                                           : QStringLiteral("org_kde_kwin_idle"));
-        QSignalSpy away(&presence, &WaylandIdlePresence::away);
         QSignalSpy back(&presence, &WaylandIdlePresence::back);
         QSignalSpy lost(&presence, &WaylandIdlePresence::lost);
-        presence.start();
-        QTRY_COMPARE_WITH_TIMEOUT(away.size(), 1, 10000);
-        QCOMPARE(away[0][0].toDateTime(), clock.now().addMSecs(-1500));
-        QCOMPARE(back.size(), 0);
-        QVERIFY(touchTheSeat());
-        QTRY_COMPARE(back.size(), 1);
-        QCOMPARE(away.size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(away.size(), 2, 10000);
-        QTest::qWait(500);
-        QCOMPARE(away.size(), 2);
-        QCOMPARE(back.size(), 1);
+        checkIdleCycle(presence, clock, 1500, touchTheSeat);
 
         if (!qEnvironmentVariableIsEmpty("SWAYSOCK")) {
             // sway leaves without answering, so swaymsg's exit status says nothing.

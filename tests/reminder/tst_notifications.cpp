@@ -53,6 +53,18 @@ private:
 };
 
 namespace {
+// `server` as the session's notification server on `bus`; its connection.
+QDBusConnection serve(PrivateBus& bus, BrokenNotificationServer& server) {
+    QDBusConnection serverBus = bus.connect(QStringLiteral("server"));
+    const bool served = serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
+                                                 &server, QDBusConnection::ExportAllSlots) &&
+                        serverBus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    if (!served) {
+        QTest::qFail("the stand-in notification server could not be registered", __FILE__, __LINE__);
+    }
+    return serverBus;
+}
+
 // Every notification dunst holds, after moving the displayed ones to its history.
 QJsonArray dunstHistory() {
     QProcess::execute(QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
@@ -162,11 +174,8 @@ private slots:
         const QByteArray consoleStart("通知发送失败：");
         PrivateBus privateBus;
         QVERIFY(privateBus.isUp());
-        QDBusConnection serverBus = privateBus.connect(QStringLiteral("server"));
         BrokenNotificationServer server{BrokenNotificationServer::Mode(mode)};
-        QVERIFY(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                         QDBusConnection::ExportAllSlots));
-        QVERIFY(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        serve(privateBus, server);
 
         NotificationManager manager(privateBus.connect(QStringLiteral("client")));
         manager.setCallTimeout(500);
@@ -196,11 +205,8 @@ private slots:
     void notificationCarriesTheIcon() {
         PrivateBus privateBus;
         QVERIFY(privateBus.isUp());
-        QDBusConnection serverBus = privateBus.connect(QStringLiteral("server"));
         BrokenNotificationServer server{BrokenNotificationServer::Mode::Record};
-        QVERIFY(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                         QDBusConnection::ExportAllSlots));
-        QVERIFY(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        serve(privateBus, server);
         NotificationManager manager(privateBus.connect(QStringLiteral("client")));
         QSignalSpy posted(&manager, &NotificationManager::notificationPosted);
 
@@ -237,11 +243,8 @@ private slots:
     void postponeAction() {
         PrivateBus privateBus;
         QVERIFY(privateBus.isUp());
-        QDBusConnection serverBus = privateBus.connect(QStringLiteral("server"));
         BrokenNotificationServer server{BrokenNotificationServer::Mode::Record};
-        QVERIFY(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                         QDBusConnection::ExportAllSlots));
-        QVERIFY(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        const QDBusConnection serverBus = serve(privateBus, server);
         NotificationManager manager(privateBus.connect(QStringLiteral("client")));
         QSignalSpy posted(&manager, &NotificationManager::notificationPosted);
         QSignalSpy postpone(&manager, &NotificationManager::postponeRequested);

@@ -5,6 +5,7 @@
 #include "presence/BusyTexts.h"
 #include "presence/DesktopDndWatch.h"
 #include "presence/GnomeDndWatch.h"
+#include "presence/WaylandFullScreenWatch.h"
 #include "presence/X11FullScreenWatch.h"
 
 BusyMonitor::BusyMonitor(QDBusConnection sessionBus, QObject* parent)
@@ -17,6 +18,7 @@ void BusyMonitor::offerSource(BusySource* source) {
 
 void BusyMonitor::start() {
     for (BusySource* source : {static_cast<BusySource*>(new X11FullScreenWatch),
+                               static_cast<BusySource*>(new WaylandFullScreenWatch),
                                static_cast<BusySource*>(new GnomeDndWatch),
                                static_cast<BusySource*>(new NotificationServerDndWatch(bus_)),
                                static_cast<BusySource*>(new XfceDndWatch(bus_))}) {

@@ -30,6 +30,8 @@ service=${item%%/*} path=/${item#*/}
 check "no console line about a missing tray" bash -c "! grep -q '未找到系统托盘' '$work/log'"
 check "time away is told by sway's idle notifications" \
   grep -q '^离开检测：.*Wayland 空闲通知（键盘与鼠标）' "$work/log"
+check "full-screen windows are told by sway's window list" \
+  grep -q '^推迟提醒：.*Wayland 全屏窗口（wlroots）' "$work/log"
 
 # The icon is what differs from waybar's plain background in its right end.
 for _ in $(seq 1 50); do

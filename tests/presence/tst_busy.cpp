@@ -4,16 +4,24 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QWindow>
+#include <QPainter>
+#include <QRasterWindow>
 #include <QtTest>
 
 #include "StdoutCapture.h"
 #include "presence/BusyMonitor.h"
 #include "presence/DesktopDndWatch.h"
 #include "presence/GnomeDndWatch.h"
+#include "presence/WaylandFullScreenWatch.h"
 #include "presence/X11FullScreenWatch.h"
 
 namespace {
+// A window with content: Wayland compositors map only those.
+class Drawn final : public QRasterWindow {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkBlue); }
+};
+
 bool run(const QString& program, const QStringList& arguments) {
     return QProcess::execute(program, arguments) == 0;
 }
@@ -37,7 +45,7 @@ private slots:
         }
         QSignalSpy changed(&watch, &BusySource::busyChanged);
         watch.start();
-        QWindow film;
+        Drawn film;
         film.resize(320, 200);
         film.show();
         film.requestActivate();
@@ -50,7 +58,7 @@ private slots:
         QTRY_VERIFY(!watch.busy());
         film.showFullScreen();
         QTRY_VERIFY(watch.busy());
-        QWindow other;
+        Drawn other;
         other.resize(200, 100);
         other.show();
         other.requestActivate();
@@ -61,6 +69,47 @@ private slots:
         QTRY_VERIFY(watch.busy());
         film.destroy();  // gone while full screen
         QTRY_VERIFY(!watch.busy());
+    }
+
+    // The same in sway, from its window list: a window made full screen
+    // through the compositor (another program's, as this test runs off
+    // screen so as to outlive the compositor), normal again, full screen
+    // again until another window takes the focus; the compositor gone,
+    // nothing is full screen.
+    void waylandFullScreen() {
+        WaylandFullScreenWatch watch;
+        if (!watch.available()) {
+            QSKIP("needs sway (run as tst_busy_sway)");
+        }
+        watch.start();
+        // The windows on the compositor, though this test runs off screen.
+        QProcessEnvironment onWayland = QProcessEnvironment::systemEnvironment();
+        onWayland.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QProcess film;
+        film.setProcessEnvironment(onWayland);
+        film.start(QStringLiteral(VORBEL_FULLSCREEN_WINDOW), {});
+        QTRY_VERIFY(watch.busy());
+        film.write("normal\n");
+        QTRY_VERIFY(!watch.busy());
+        film.write("full\n");
+        QTRY_VERIFY(watch.busy());
+        QProcess other;
+        other.setProcessEnvironment(onWayland);
+        other.start(QStringLiteral(VORBEL_FULLSCREEN_WINDOW), {QStringLiteral("normal")});
+        QVERIFY(other.waitForStarted());
+        // The focus to the other window, as a click or a key would move it.
+        QTRY_VERIFY(run(QStringLiteral("swaymsg"), {QStringLiteral("[title=\"^test window$\"] focus")}));
+        QTRY_VERIFY(!watch.busy());
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished());
+        // sway took the first out of full screen as the focus left it.
+        film.write("full\n");
+        QTRY_VERIFY(watch.busy());
+        // sway leaves without answering, so swaymsg's exit status says nothing.
+        QProcess::execute(QStringLiteral("swaymsg"), {QStringLiteral("exit")});
+        QTRY_VERIFY(!watch.busy());
+        film.kill();
+        film.waitForFinished();
     }
 
     // dunst's pause, from its own command line; a switch already on when
@@ -176,7 +225,7 @@ private slots:
         QCOMPARE(capture.text(),
                  QByteArray("推迟提醒：X11 全屏窗口、通知服务的勿扰开关（dunst、KDE Plasma）、Xfce "
                             "通知的勿扰模式\n"));
-        QWindow film;
+        Drawn film;
         film.resize(320, 200);
         film.show();
         film.requestActivate();

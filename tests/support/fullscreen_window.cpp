@@ -1,18 +1,34 @@
 // A window for tests that need one full screen, as a presentation or a film
-// would be: it starts full screen and active; a line "normal" on standard
-// input leaves full screen, "full" goes back; end of input quits.
+// would be: it starts full screen and active (or, given "normal", as an
+// ordinary window titled "test window"); a line "normal" on standard input
+// leaves full screen, "full" goes back; end of input quits.
 #include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
 #include <QSocketNotifier>
-#include <QWindow>
 
 #include <unistd.h>
 
+namespace {
+// Drawn, so that Wayland compositors map it (a window without content is
+// never shown there).
+class Film final : public QRasterWindow {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkBlue); }
+};
+}  // namespace
+
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    QWindow window;
-    window.setTitle(QStringLiteral("full-screen test window"));
+    Film window;
     window.resize(400, 300);
-    window.showFullScreen();
+    if (app.arguments().contains(QStringLiteral("normal"))) {
+        window.setTitle(QStringLiteral("test window"));
+        window.show();
+    } else {
+        window.setTitle(QStringLiteral("full-screen test window"));
+        window.showFullScreen();
+    }
     window.requestActivate();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;

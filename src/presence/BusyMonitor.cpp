@@ -5,6 +5,7 @@
 #include "presence/BusyTexts.h"
 #include "presence/DesktopDndWatch.h"
 #include "presence/GnomeDndWatch.h"
+#include "presence/KWinFullScreenWatch.h"
 #include "presence/WaylandFullScreenWatch.h"
 #include "presence/X11FullScreenWatch.h"
 
@@ -19,6 +20,7 @@ void BusyMonitor::offerSource(BusySource* source) {
 void BusyMonitor::start() {
     for (BusySource* source : {static_cast<BusySource*>(new X11FullScreenWatch),
                                static_cast<BusySource*>(new WaylandFullScreenWatch),
+                               static_cast<BusySource*>(new KWinFullScreenWatch(bus_)),
                                static_cast<BusySource*>(new GnomeDndWatch),
                                static_cast<BusySource*>(new NotificationServerDndWatch(bus_)),
                                static_cast<BusySource*>(new XfceDndWatch(bus_))}) {

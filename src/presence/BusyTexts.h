@@ -6,6 +6,7 @@
 // What the program says on the console about telling when not to interrupt.
 namespace BusyTexts {
 inline const QString x11FullScreen = QStringLiteral("X11 全屏窗口");
+inline const QString kwinFullScreen = QStringLiteral("KDE Plasma 全屏窗口（KWin 脚本）");
 inline const QString waylandFullScreen = QStringLiteral("Wayland 全屏窗口（wlroots）");
 inline const QString notificationServerDnd = QStringLiteral("通知服务的勿扰开关（dunst、KDE Plasma）");
 inline const QString xfceDnd = QStringLiteral("Xfce 通知的勿扰模式");

@@ -44,6 +44,8 @@ service=${item%%/*} path=/${item#*/}
 check "no console line about a missing tray" bash -c "! grep -q '未找到系统托盘' '$work/log'"
 check "time away is told by KWin's idle notifications" \
   grep -q '^离开检测：.*Wayland 空闲通知（键盘与鼠标）' "$work/log"
+check "full-screen windows and do-not-disturb are told by KWin and Plasma" \
+  grep -q '^推迟提醒：.*KDE Plasma 全屏窗口（KWin 脚本）.*通知服务的勿扰开关' "$work/log"
 
 # The icon: what differs from before in the tray's end of the panel (the
 # icons beside it move over to make room).

@@ -12,6 +12,7 @@
 #include "presence/BusyMonitor.h"
 #include "presence/DesktopDndWatch.h"
 #include "presence/GnomeDndWatch.h"
+#include "presence/KWinFullScreenWatch.h"
 #include "presence/WaylandFullScreenWatch.h"
 #include "presence/X11FullScreenWatch.h"
 
@@ -109,6 +110,52 @@ private slots:
         QProcess::execute(QStringLiteral("swaymsg"), {QStringLiteral("exit")});
         QTRY_VERIFY(!watch.busy());
         film.kill();
+        film.waitForFinished();
+    }
+
+    // The same in KDE Plasma, through KWin's script: another program's
+    // window full screen, normal again, full screen again; another program
+    // calling in is not KWin; the watch gone, its script is unloaded.
+    void kwinFullScreen() {
+        if (qgetenv("XDG_CURRENT_DESKTOP") != "KDE") {
+            QSKIP("needs KDE Plasma (run as tst_plasma_watches)");
+        }
+        const QString plugin =
+            QStringLiteral("vorbel-fullscreen-%1").arg(QCoreApplication::applicationPid());
+        const auto scriptLoaded = [&plugin] {
+            QDBusMessage ask = QDBusMessage::createMethodCall(
+                QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("isScriptLoaded"));
+            ask << plugin;
+            return QDBusConnection::sessionBus().call(ask).arguments().value(0).toBool();
+        };
+        QProcess film;
+        {
+            KWinFullScreenWatch watch(QDBusConnection::sessionBus());
+            QVERIFY(watch.available());
+            watch.start();
+            QTRY_VERIFY(scriptLoaded());
+            film.start(QStringLiteral(VORBEL_FULLSCREEN_WINDOW), {});
+            QTRY_VERIFY_WITH_TIMEOUT(watch.busy(), 10000);
+            film.write("normal\n");
+            QTRY_VERIFY(!watch.busy());
+            film.write("full\n");
+            QTRY_VERIFY(watch.busy());
+            film.write("normal\n");
+            QTRY_VERIFY(!watch.busy());
+
+            QDBusConnection intruder = QDBusConnection::connectToBus(
+                QDBusConnection::SessionBus, QStringLiteral("intruder"));
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                QDBusConnection::sessionBus().baseService(), QStringLiteral("/org/vorbel/FullScreen"),
+                QStringLiteral("org.vorbel.FullScreen"), QStringLiteral("setFullScreen"));
+            call << true;
+            intruder.call(call);
+            QTest::qWait(300);
+            QVERIFY(!watch.busy());
+        }
+        QVERIFY(!scriptLoaded());
+        film.closeWriteChannel();
         film.waitForFinished();
     }
 

@@ -1,0 +1,137 @@
+#include "presence/KWinFullScreenWatch.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+
+#include "presence/BusyTexts.h"
+
+namespace {
+const QString kKWin = QStringLiteral("org.kde.KWin");
+const QString kScripting = QStringLiteral("org.kde.kwin.Scripting");
+const QString kPath = QStringLiteral("/org/vorbel/FullScreen");
+
+bool plasmaSession() {
+    for (const QByteArray& desktop : qgetenv("XDG_CURRENT_DESKTOP").split(':')) {
+        if (desktop.compare("KDE", Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The script KWin runs: %1 is this program's name on the bus.
+constexpr char kScript[] = R"JS(
+const report = function () {
+    // The desktop's own windows (its background, its panels) are no
+    // presentation, whatever their size.
+    const client = workspace.activeClient;
+    callDBus("%1", "/org/vorbel/FullScreen", "org.vorbel.FullScreen", "setFullScreen",
+             !!(client && client.normalWindow && client.fullScreen));
+};
+const follow = function (client) {
+    if (client) {
+        client.fullScreenChanged.connect(report);
+    }
+};
+workspace.clientList().forEach(follow);
+workspace.clientAdded.connect(follow);
+workspace.clientActivated.connect(report);
+report();
+)JS";
+}  // namespace
+
+KWinFullScreenWatch::KWinFullScreenWatch(QDBusConnection sessionBus, QObject* parent)
+    : BusySource(BusyReason::FullScreen, BusyTexts::kwinFullScreen, parent),
+      bus_(std::move(sessionBus)) {}
+
+KWinFullScreenWatch::~KWinFullScreenWatch() {
+    unloadScript(true);
+}
+
+bool KWinFullScreenWatch::available() const {
+    const QDBusConnectionInterface* names = bus_.interface();
+    return plasmaSession() && names && names->isServiceRegistered(kKWin).value();
+}
+
+QString KWinFullScreenWatch::pluginName() const {
+    return QStringLiteral("vorbel-fullscreen-%1").arg(QCoreApplication::applicationPid());
+}
+
+void KWinFullScreenWatch::start() {
+    if (registered_) {
+        return;
+    }
+    registered_ = bus_.registerObject(kPath, this, QDBusConnection::ExportScriptableSlots);
+    if (!registered_) {
+        return;
+    }
+    auto* owner = new QDBusServiceWatcher(kKWin, bus_, QDBusServiceWatcher::WatchForOwnerChange,
+                                          this);
+    connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) {
+                // KWin gone (the script with it) or restarted: nothing is
+                // full screen until a new script says so.
+                kwinOwner_.clear();
+                setBusy(false);
+                if (!newOwner.isEmpty()) {
+                    loadScript();
+                }
+            });
+    loadScript();
+}
+
+void KWinFullScreenWatch::loadScript() {
+    kwinOwner_ = bus_.interface()->serviceOwner(kKWin).value();
+    if (!script_.isOpen() && !script_.open()) {
+        return;
+    }
+    script_.resize(0);
+    script_.write(QString::fromLatin1(kScript).arg(bus_.baseService()).toUtf8());
+    script_.flush();
+    unloadScript(false);  // one of ours, from before KWin restarted
+    QDBusMessage load = QDBusMessage::createMethodCall(kKWin, QStringLiteral("/Scripting"),
+                                                       kScripting, QStringLiteral("loadScript"));
+    load << script_.fileName() << pluginName();
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(load), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        const QDBusPendingReply<int> reply = *w;
+        if (reply.isError() || reply.value() < 0) {
+            return;
+        }
+        // A loaded script waits to be run, through an object of its own:
+        // "/ID" in Plasma 5, "/Scripting/ScriptID" in Plasma 6. The wrong
+        // one is an error nobody waits for.
+        const QString id = QString::number(reply.value());
+        for (const QString& path : {QLatin1Char('/') + id, QStringLiteral("/Scripting/Script") + id}) {
+            bus_.asyncCall(QDBusMessage::createMethodCall(kKWin, path, QStringLiteral("org.kde.kwin.Script"),
+                                                          QStringLiteral("run")));
+        }
+    });
+}
+
+void KWinFullScreenWatch::unloadScript(bool wait) {
+    if (!registered_) {
+        return;
+    }
+    QDBusMessage unload = QDBusMessage::createMethodCall(kKWin, QStringLiteral("/Scripting"),
+                                                         kScripting, QStringLiteral("unloadScript"));
+    unload << pluginName();
+    if (wait) {
+        bus_.call(unload, QDBus::Block, 1000);
+    } else {
+        bus_.asyncCall(unload);
+    }
+}
+
+void KWinFullScreenWatch::setFullScreen(bool fullScreen) {
+    // From KWin only: no other program decides that the person is busy.
+    if (!calledFromDBus() || message().service() != kwinOwner_ || kwinOwner_.isEmpty()) {
+        return;
+    }
+    setBusy(fullScreen);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QTemporaryFile>
+
+#include "presence/BusySource.h"
+
+// Whether the active window is full screen, on KDE Plasma: KWin offers
+// other programs no window list, but runs scripts it is handed over D-Bus,
+// and a script of a few lines follows the active window and its full-screen
+// state and calls back on every change (events only). Only KWin's calls
+// count; the script is unloaded when the watch ends, and loaded again if
+// KWin restarts.
+class KWinFullScreenWatch final : public BusySource, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.vorbel.FullScreen")
+public:
+    explicit KWinFullScreenWatch(QDBusConnection sessionBus, QObject* parent = nullptr);
+    ~KWinFullScreenWatch() override;
+
+    bool available() const override;
+    void start() override;
+
+public slots:
+    // KWin's script calls it.
+    Q_SCRIPTABLE void setFullScreen(bool fullScreen);
+
+private:
+    void loadScript();
+    // Waits for KWin (at most a second) only when the watch ends.
+    void unloadScript(bool wait);
+    QString pluginName() const;
+
+    QDBusConnection bus_;
+    QTemporaryFile script_;
+    QString kwinOwner_;
+    bool registered_ = false;
+};

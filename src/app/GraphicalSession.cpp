@@ -3,6 +3,8 @@
 #include <xcb/xcb.h>
 
 #include <QList>
+
+#include "platform/CurrentDesktop.h"
 #include <QtGlobal>
 
 bool graphicalSessionFound() {
@@ -35,11 +37,6 @@ QByteArray preferredPlatform(const SessionEnvironment& session) {
         session.x11Display.isEmpty()) {
         return {};
     }
-    // A list such as "ubuntu:GNOME" (Ubuntu's session) or "GNOME-Classic:GNOME".
-    for (const QByteArray& desktop : session.currentDesktop.split(':')) {
-        if (desktop.compare("GNOME", Qt::CaseInsensitive) == 0) {
-            return QByteArrayLiteral("xcb");
-        }
-    }
-    return {};
+    return desktopListNames(session.currentDesktop, "GNOME") ? QByteArrayLiteral("xcb")
+                                                             : QByteArray();
 }

@@ -1,21 +1,11 @@
 #include "presence/GnomeDndWatch.h"
 
-#include <QByteArrayList>
-
+#include "platform/CurrentDesktop.h"
 #include "presence/BusyTexts.h"
 
 namespace {
 constexpr char kSchema[] = "org.gnome.desktop.notifications";
 constexpr char kShowBanners[] = "show-banners";
-
-bool gnomeSession() {
-    for (const QByteArray& desktop : qgetenv("XDG_CURRENT_DESKTOP").split(':')) {
-        if (desktop.compare("GNOME", Qt::CaseInsensitive) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // GSettings' "changed::show-banners" handler.
 void changed(void*, const char*, void* watch) {
@@ -26,7 +16,7 @@ void changed(void*, const char*, void* watch) {
 GnomeDndWatch::GnomeDndWatch(QObject* parent)
     : BusySource(BusyReason::DesktopDnd, BusyTexts::gnomeDnd, parent),
       gio_(QStringLiteral("gio-2.0"), 0) {
-    if (!gnomeSession() || !gio_.load()) {
+    if (!currentDesktopIs("GNOME") || !gio_.load()) {
         return;
     }
     using SourceDefault = void* (*)();

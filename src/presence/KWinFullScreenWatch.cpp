@@ -7,21 +7,13 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 
+#include "platform/CurrentDesktop.h"
 #include "presence/BusyTexts.h"
 
 namespace {
 const QString kKWin = QStringLiteral("org.kde.KWin");
 const QString kScripting = QStringLiteral("org.kde.kwin.Scripting");
 const QString kPath = QStringLiteral("/org/vorbel/FullScreen");
-
-bool plasmaSession() {
-    for (const QByteArray& desktop : qgetenv("XDG_CURRENT_DESKTOP").split(':')) {
-        if (desktop.compare("KDE", Qt::CaseInsensitive) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The script KWin runs: %1 is this program's name on the bus.
 constexpr char kScript[] = R"JS(
@@ -54,7 +46,7 @@ KWinFullScreenWatch::~KWinFullScreenWatch() {
 
 bool KWinFullScreenWatch::available() const {
     const QDBusConnectionInterface* names = bus_.interface();
-    return plasmaSession() && names && names->isServiceRegistered(kKWin).value();
+    return currentDesktopIs("KDE") && names && names->isServiceRegistered(kKWin).value();
 }
 
 QString KWinFullScreenWatch::pluginName() const {

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QtTest>
 
+#include "PrivateBus.h"
 #include "SecretStoreWait.h"
 #include "TestCompanion.h"
 #include "platform/Preferences.h"
@@ -12,6 +13,30 @@
 #include "sync/SedentaryEvent.h"
 
 // The real vorbel program against the test companion, in the desktop session.
+// A notification server that keeps what it is sent and lets the test press
+// a notification's buttons: one that shows actions, as dunst and GNOME's do.
+class ActionNotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QList<uint> posted;
+    QStringList lastActions;
+    QList<uint> closed;
+
+public slots:
+    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString&,
+                const QStringList& actions, const QVariantMap&, int) {
+        if (summary != QStringLiteral("🪑 沃贝")) {
+            return 1;  // a word about the program itself
+        }
+        lastActions = actions;
+        posted << 100 + uint(posted.size());
+        return posted.back();
+    }
+    void CloseNotification(uint id) { closed << id; }
+    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+};
+
 // Runs that need minutes of timer time go through libfaketime at ten times
 // speed, so a one-minute work phase passes in about six seconds.
 class EndToEndTest : public QObject {
@@ -54,8 +79,11 @@ class EndToEndTest : public QObject {
             }
             return QStringLiteral("/usr/lib/faketime/libfaketimeMT.so.1");
         }
-        void start(const QString& certificate, bool fast) {
+        void start(const QString& certificate, bool fast, const QString& sessionBus = {}) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            if (!sessionBus.isEmpty()) {
+                env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus);
+            }
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
             env.insert(QStringLiteral("SSL_CERT_FILE"), certificate);
             if (fast) {
@@ -375,6 +403,48 @@ private slots:
         QVERIFY2(lasted > 100000, qPrintable(QString::number(lasted)));
         presentation.closeWriteChannel();
         presentation.waitForFinished(5000);
+        QVERIFY(run.stop(SIGTERM, 5000));
+    }
+
+    // "5 分钟后再提醒" pressed on the reminder's notification, on a session
+    // bus of the test's own whose notification server shows actions, at ten
+    // times speed: the popup and the notification go, the work phase goes on,
+    // and the next reminder comes five minutes (thirty seconds here) later.
+    void postponeFromTheNotification() {
+        PrivateBus bus;
+        QVERIFY(bus.isUp());
+        QDBusConnection serverBus = bus.connect(QStringLiteral("notifications"));
+        ActionNotificationServer server;
+        QVERIFY(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                         QDBusConnection::ExportAllSlots));
+        QVERIFY(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        Run run;
+        {
+            Preferences preferences(run.settingsPath());
+            preferences.setInteger(PrefKeys::reminderInterval, 1);
+            preferences.setBoolean(PrefKeys::countAwayAsBreak, false);
+            preferences.setBoolean(PrefKeys::loginAutostartOffered, true);
+        }
+        run.start(companion.certificatePath(), true, bus.address());
+        QTRY_COMPARE_WITH_TIMEOUT(server.posted.size(), 1, 20000);
+        QCOMPARE(server.lastActions, QStringList({"postpone", "5 分钟后再提醒"}));
+        QTRY_VERIFY_WITH_TIMEOUT(popupVisible(), 5000);
+
+        QDBusMessage press = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
+        press << server.posted[0] << QStringLiteral("postpone");
+        QVERIFY(serverBus.send(press));
+        QTRY_VERIFY_WITH_TIMEOUT(!popupVisible(), 5000);
+        QTRY_COMPARE(server.closed, QList<uint>{server.posted[0]});
+        QElapsedTimer postponed;
+        postponed.start();
+        QTRY_COMPARE_WITH_TIMEOUT(server.posted.size(), 2, 60000);
+        // Five minutes at ten times speed: thirty seconds, give or take the
+        // beats on either side.
+        QVERIFY2(postponed.elapsed() > 25000 && postponed.elapsed() < 40000,
+                 qPrintable(QString::number(postponed.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(popupVisible(), 5000);
         QVERIFY(run.stop(SIGTERM, 5000));
     }
 

@@ -95,14 +95,11 @@ void KWinFullScreenWatch::loadScript() {
         if (reply.isError() || reply.value() < 0) {
             return;
         }
-        // A loaded script waits to be run, through an object of its own:
-        // "/ID" in Plasma 5, "/Scripting/ScriptID" in Plasma 6. The wrong
-        // one is an error nobody waits for.
-        const QString id = QString::number(reply.value());
-        for (const QString& path : {QLatin1Char('/') + id, QStringLiteral("/Scripting/Script") + id}) {
-            bus_.asyncCall(QDBusMessage::createMethodCall(kKWin, path, QStringLiteral("org.kde.kwin.Script"),
-                                                          QStringLiteral("run")));
-        }
+        // Runs the scripts loaded and not yet running. Not the script's own
+        // object: KWin numbers scripts by their place in its list, so an
+        // object path can name another script once one before it goes.
+        bus_.asyncCall(QDBusMessage::createMethodCall(kKWin, QStringLiteral("/Scripting"),
+                                                      kScripting, QStringLiteral("start")));
     });
 }
 

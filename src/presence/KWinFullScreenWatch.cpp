@@ -41,7 +41,7 @@ KWinFullScreenWatch::KWinFullScreenWatch(QDBusConnection sessionBus, QObject* pa
       bus_(std::move(sessionBus)) {}
 
 KWinFullScreenWatch::~KWinFullScreenWatch() {
-    unloadScript(true);
+    unloadScript();
 }
 
 bool KWinFullScreenWatch::available() const {
@@ -84,7 +84,6 @@ void KWinFullScreenWatch::loadScript() {
     script_.resize(0);
     script_.write(QString::fromLatin1(kScript).arg(bus_.baseService()).toUtf8());
     script_.flush();
-    unloadScript(false);  // one of ours, from before KWin restarted
     QDBusMessage load = QDBusMessage::createMethodCall(kKWin, QStringLiteral("/Scripting"),
                                                        kScripting, QStringLiteral("loadScript"));
     load << script_.fileName() << pluginName();
@@ -103,18 +102,14 @@ void KWinFullScreenWatch::loadScript() {
     });
 }
 
-void KWinFullScreenWatch::unloadScript(bool wait) {
+void KWinFullScreenWatch::unloadScript() {
     if (!registered_) {
         return;
     }
     QDBusMessage unload = QDBusMessage::createMethodCall(kKWin, QStringLiteral("/Scripting"),
                                                          kScripting, QStringLiteral("unloadScript"));
     unload << pluginName();
-    if (wait) {
-        bus_.call(unload, QDBus::Block, 1000);
-    } else {
-        bus_.asyncCall(unload);
-    }
+    bus_.call(unload, QDBus::Block, 1000);  // at most a second, at quit
 }
 
 void KWinFullScreenWatch::setFullScreen(bool fullScreen) {

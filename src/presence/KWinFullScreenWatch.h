@@ -28,8 +28,7 @@ public slots:
 
 private:
     void loadScript();
-    // Waits for KWin (at most a second) only when the watch ends.
-    void unloadScript(bool wait);
+    void unloadScript();
     QString pluginName() const;
 
     QDBusConnection bus_;

@@ -222,7 +222,6 @@ void TimerManager::startTimer() {
     if ((remainingSeconds_ < 1 && !reminderHeld_) || remainingSeconds_ > total) {
         setRemainingSeconds(total);
     }
-    heldUntilBack_ = false;
     if (awaySince_ && *awaySince_ < clock_.now()) {
         // Time away while the countdown stood still was no part of a phase.
         awaySince_ = clock_.now();
@@ -457,7 +456,6 @@ void TimerManager::sendReminderNow() {
 
 void TimerManager::endSittingPeriod(bool manual) {
     followClockJump();
-    setReminderHeld(false);
     const QString message = ReminderTexts::pick(reminders_.messages());
     reminders_.showReminderPopup(message);
     reminders_.sendReminder();

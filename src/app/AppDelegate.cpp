@@ -58,7 +58,7 @@ void AppDelegate::startMainApp() {
         CountdownWindowController* card = countdownWindow_.get();
         const auto follow = [timer, card, busy] {
             timer->setBusy(busy->reason());
-            card->setSteppedAside(timer->postponeWhenBusy() && busy->fullScreen());
+            card->setSteppedAside(timer->postponeWhenBusy() && busy->cardStepsAside());
         };
         connect(busy, &BusyMonitor::reasonChanged, timer, follow);
         connect(timer, &TimerManager::postponeWhenBusyChanged, card, follow);

@@ -3,6 +3,7 @@
 #include "platform/Console.h"
 #include "presence/BusySource.h"
 #include "presence/BusyTexts.h"
+#include "presence/CallWatch.h"
 #include "presence/DesktopDndWatch.h"
 #include "presence/GnomeDndWatch.h"
 #include "presence/KWinFullScreenWatch.h"
@@ -23,7 +24,8 @@ void BusyMonitor::start() {
                                static_cast<BusySource*>(new KWinFullScreenWatch(bus_)),
                                static_cast<BusySource*>(new GnomeDndWatch),
                                static_cast<BusySource*>(new NotificationServerDndWatch(bus_)),
-                               static_cast<BusySource*>(new XfceDndWatch(bus_))}) {
+                               static_cast<BusySource*>(new XfceDndWatch(bus_)),
+                               static_cast<BusySource*>(new CallWatch)}) {
         offerSource(source);
     }
     for (BusySource* source : std::as_const(sources_)) {

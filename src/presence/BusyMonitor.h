@@ -10,8 +10,9 @@
 class BusySource;
 
 // Whether the person should not be interrupted now, from whatever this
-// session offers: a full-screen window, the desktop's do-not-disturb switch.
-// A full-screen window is the reason given when several hold.
+// session offers: a full-screen window, a call, the desktop's
+// do-not-disturb switch, the first of them being the reason given when
+// several hold.
 class BusyMonitor final : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +24,11 @@ public:
     // Starts the sources that answer and says on the console which (one line).
     void start();
     BusyReason reason() const { return reason_; }
-    bool fullScreen() const { return reason_ == BusyReason::FullScreen; }
+    // What the floating card keeps out of: a full-screen window, a call
+    // (the reasons that outrank the desktop's do-not-disturb).
+    bool cardStepsAside() const {
+        return reason_ == BusyReason::FullScreen || reason_ == BusyReason::InCall;
+    }
     QStringList sources() const { return running_; }
 
 signals:

@@ -26,6 +26,8 @@ signals:
     void busyChanged();
 
 protected:
+    // For a source that knows its name only once it has looked around.
+    void setName(QString name) { name_ = std::move(name); }
     void setBusy(bool busy) {
         if (busy_ != busy) {
             busy_ = busy;

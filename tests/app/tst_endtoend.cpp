@@ -406,6 +406,41 @@ private slots:
         QVERIFY(run.stop(SIGTERM, 5000));
     }
 
+    // A call over the end of the work minute, in the desktop with a sound
+    // server (ctest's tst_endtoend_call): while another program records from
+    // the microphone no popup and no notification, the card stepped aside
+    // and the console saying what it watches; the recording ends, and the
+    // reminder comes ten seconds later (one real second at ten times speed).
+    void callHoldsTheReminder() {
+        if (!QFile::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/pulse/native")) {
+            QSKIP("needs a sound server (scripts/with-desktop --sound)");
+        }
+        const int notificationsBefore = reminderNotifications();
+        Run run;
+        QVERIFY(run.pairWith(companion.host()));
+        run.start(companion.certificatePath(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(!cardPlace().isEmpty(), 10000);
+        const QByteArray place = cardPlace();
+        QVERIFY(run.process.peek(1 << 16).contains("通话（麦克风录音、摄像头）"));
+
+        QProcess call;
+        call.start(QStringLiteral(VORBEL_CAPTURE_STREAM), {QStringLiteral("vorbel-microphone")});
+        QVERIFY(call.waitForReadyRead(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(cardPlace().isEmpty(), 5000);
+        // The minute runs out in six seconds; wait well past it.
+        QTest::qWait(12000);
+        QVERIFY(!popupVisible());
+        QCOMPARE(reminderNotifications(), notificationsBefore);
+        QVERIFY(cardPlace().isEmpty());
+
+        call.closeWriteChannel();
+        QVERIFY(call.waitForFinished(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(popupVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(reminderNotifications() > notificationsBefore, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(cardPlace(), place, 5000);
+        QVERIFY(run.stop(SIGTERM, 5000));
+    }
+
     // "5 分钟后再提醒" pressed on the reminder's notification, on a session
     // bus of the test's own whose notification server shows actions, at ten
     // times speed: the popup and the notification go, the work phase goes on,

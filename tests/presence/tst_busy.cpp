@@ -271,7 +271,7 @@ private slots:
         monitor.start();
         QCOMPARE(capture.text(),
                  QByteArray("推迟提醒：X11 全屏窗口、通知服务的勿扰开关（dunst、KDE Plasma）、Xfce "
-                            "通知的勿扰模式\n"));
+                            "通知的勿扰模式、通话（摄像头）\n"));
         Drawn film;
         film.resize(320, 200);
         film.show();

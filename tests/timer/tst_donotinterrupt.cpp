@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "TimerFixture.h"
+#include "presence/CallRules.h"
 #include "timer/DNDPeriod.h"
 
 // Not interrupting a busy person: the rules on the fake clock, with the busy
@@ -201,6 +202,87 @@ private slots:
         tm.evaluateDND();
         f.run(101);
         QCOMPARE(f.reminders.popups.size(), 1);
+    }
+
+    // A call, as the microphone and camera watches report it, through the
+    // call rules into the timer, second by second on the fake clock. Each
+    // event is "second:what", what being mic+/mic- (a recording starts or
+    // stops) or camN+/camN- (camera N opened or closed). Work ends at 2700 s;
+    // the reminder comes on the beat after the second it is free.
+    void inACall_data() {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<int>("reminderAt");
+        QTest::newRow("no call") << QStringList() << 2701;
+        QTest::newRow("a call over the work end: 10 s after it")
+            << QStringList{"2600:mic+", "2760:mic-"} << 2771;
+        QTest::newRow("a new stream inside the 10 s gap: 10 s after the last")
+            << QStringList{"2690:mic+", "2760:mic-", "2768:mic+", "2800:mic-"} << 2811;
+        QTest::newRow("a call that ended 10 s before the work end")
+            << QStringList{"2600:mic+", "2690:mic-"} << 2701;
+        QTest::newRow("a camera through the work end")
+            << QStringList{"2650:cam0+", "2780:cam0-"} << 2791;
+        QTest::newRow("a 1 s camera probe") << QStringList{"2699:cam0+", "2700:cam0-"} << 2701;
+        QTest::newRow("a camera open 2 s counts")
+            << QStringList{"2698:cam0+", "2720:cam0-"} << 2731;
+        QTest::newRow("the camera goes on after the microphone")
+            << QStringList{"2600:mic+", "2650:cam1+", "2720:mic-", "2750:cam1-"} << 2761;
+        QTest::newRow("probes of two cameras in turn")
+            << QStringList{"2699:cam0+", "2700:cam0-", "2700:cam1+", "2701:cam1-"} << 2701;
+    }
+    void inACall() {
+        QFETCH(QStringList, events);
+        QFETCH(int, reminderAt);
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        CallRules rules;
+        int firstPopup = 0;
+        for (int second = 0; second < 2900; ++second) {
+            for (const QString& event : std::as_const(events)) {
+                const QStringList at = event.split(QLatin1Char(':'));
+                if (at[0].toInt() != second) {
+                    continue;
+                }
+                const QString what = at[1];
+                const bool on = what.endsWith(QLatin1Char('+'));
+                if (what.startsWith(QLatin1String("mic"))) {
+                    rules.setRecording(on, f.clock.monotonicMs());
+                } else {
+                    rules.setCameraOpen(what.chopped(1), on, f.clock.monotonicMs());
+                }
+            }
+            tm.setBusy(rules.inCall(f.clock.monotonicMs()) ? BusyReason::InCall : BusyReason::None);
+            f.run(1);
+            if (firstPopup == 0 && !f.reminders.popups.empty()) {
+                firstPopup = second + 1;
+            }
+        }
+        QCOMPARE(firstPopup, reminderAt);
+        QVERIFY(!rules.inCall(f.clock.monotonicMs() + 10000));
+    }
+
+    // When the rules must be asked again without a new event: the end of a
+    // camera's first 2 s, the end of the 10 s after a call; nothing while
+    // a recording runs or a camera is in use.
+    void callRulesNextChange() {
+        CallRules rules;
+        QCOMPARE(rules.nextChange(0), std::optional<qint64>());
+        rules.setCameraOpen(QStringLiteral("video0"), true, 1000);
+        QVERIFY(!rules.inCall(2999));
+        QCOMPARE(rules.nextChange(1500), std::optional<qint64>(3000));
+        QVERIFY(rules.inCall(3000));
+        QCOMPARE(rules.nextChange(3000), std::optional<qint64>());
+        rules.setRecording(true, 4000);
+        rules.setCameraOpen(QStringLiteral("video0"), false, 5000);
+        QCOMPARE(rules.nextChange(5000), std::optional<qint64>());
+        rules.setRecording(false, 6000);
+        QCOMPARE(rules.nextChange(6000), std::optional<qint64>(16000));
+        rules.setCameraOpen(QStringLiteral("video1"), true, 7000);
+        QCOMPARE(rules.nextChange(7000), std::optional<qint64>(9000));
+        rules.setCameraOpen(QStringLiteral("video1"), false, 8000);  // a probe
+        QCOMPARE(rules.nextChange(8000), std::optional<qint64>(16000));
+        QVERIFY(rules.inCall(15999));
+        QVERIFY(!rules.inCall(16000));
+        QCOMPARE(rules.nextChange(16000), std::optional<qint64>());
     }
 };
 

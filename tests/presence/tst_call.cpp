@@ -1,0 +1,172 @@
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "presence/CameraWatch.h"
+#include "presence/MicrophoneWatch.h"
+
+namespace {
+// A program other than this one holding `path` open until its input ends
+// (the camera watch does not count this process's own opens).
+class Holder {
+public:
+    explicit Holder(const QString& path) {
+        process_.start(QStringLiteral("sh"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("exec 3<\"$0\"; echo open; cat >/dev/null"), path});
+        process_.waitForReadyRead(5000);
+    }
+    ~Holder() { release(); }
+    void release() {
+        process_.closeWriteChannel();
+        process_.waitForFinished(5000);
+    }
+
+private:
+    QProcess process_;
+};
+
+// A recording stream from tests/support/capture_stream.cpp.
+class Recorder {
+public:
+    explicit Recorder(const QStringList& arguments) {
+        process_.start(QStringLiteral(VORBEL_CAPTURE_STREAM), arguments);
+    }
+    ~Recorder() { stop(); }
+    bool ready() {
+        return process_.waitForReadyRead(10000) && process_.readAll().contains("recording");
+    }
+    void stop() {
+        process_.closeWriteChannel();
+        process_.waitForFinished(5000);
+    }
+
+private:
+    QProcess process_;
+};
+
+QStringList lastStates(const QSignalSpy& spy) {
+    QStringList states;
+    for (const QList<QVariant>& change : spy) {
+        states << change.at(0).toString() + (change.at(1).toBool() ? "+" : "-");
+    }
+    return states;
+}
+}  // namespace
+
+// What tells that a call is going on, against the real thing: the sound
+// server's recording streams (PipeWire with its PulseAudio server, started by
+// scripts/with-desktop --sound), and the kernel's open and close events on
+// device nodes, with plain files in a folder of the test standing in for
+// /dev/video* (there is no camera here).
+class CallTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Another program opening and closing a "camera": seen both ways, for
+    // nodes there at the start, opened before it, or appearing later; other
+    // files in the folder are not cameras; a camera stays open while any
+    // program still holds it.
+    void cameraOpensAndCloses() {
+        QTemporaryDir dev;
+        QVERIFY(dev.isValid());
+        const QString video0 = dev.filePath(QStringLiteral("video0"));
+        const QString video1 = dev.filePath(QStringLiteral("video1"));
+        const QString other = dev.filePath(QStringLiteral("videoloop"));
+        for (const QString& path : {video0, other}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        Holder early(video0);
+
+        CameraWatch watch(dev.path());
+        QVERIFY(watch.available());
+        QSignalSpy changes(&watch, &CameraWatch::cameraChanged);
+        watch.start();
+        QCOMPARE(lastStates(changes), QStringList({"video0+"}));  // open before the watch
+        early.release();
+        QTRY_COMPARE(lastStates(changes), QStringList({"video0+", "video0-"}));
+
+        {
+            Holder touched(other);
+        }
+        {
+            QFile later(video1);
+            QVERIFY(later.open(QIODevice::WriteOnly));  // plugged in: this process makes it
+        }
+        QTest::qWait(200);  // the watch takes it up from the event
+        {
+            Holder first(video1);
+            QTRY_COMPARE(changes.size(), 3);
+            Holder second(video1);
+            first.release();
+            QTest::qWait(200);
+            QCOMPARE(changes.size(), 3);  // the second still holds it
+        }
+        QTRY_COMPARE(lastStates(changes),
+                     QStringList({"video0+", "video0-", "video1+", "video1-"}));
+        QVERIFY(QFile::remove(video1));
+        Holder again(video0);
+        QTRY_COMPARE(changes.size(), 5);
+        QCOMPARE(lastStates(changes).last(), QStringLiteral("video0+"));
+    }
+
+    // Which recording streams count as a microphone in use.
+    void microphone_data() {
+        QTest::addColumn<QStringList>("stream");
+        QTest::addColumn<bool>("recording");
+        QTest::newRow("a call records from a microphone")
+            << QStringList{"vorbel-microphone"} << true;
+        QTest::newRow("a screen recorder records what is played")
+            << QStringList{"vorbel-speakers.monitor"} << false;
+        QTest::newRow("a volume applet's level meter")
+            << QStringList{"vorbel-microphone", "peak"} << false;
+        QTest::newRow("a paused recording") << QStringList{"vorbel-microphone", "corked"} << false;
+    }
+    void microphone() {
+        QFETCH(QStringList, stream);
+        QFETCH(bool, recording);
+        QVERIFY2(MicrophoneWatch::serverAvailable(), "run inside scripts/with-desktop --sound");
+        MicrophoneWatch watch;
+        QSignalSpy changed(&watch, &MicrophoneWatch::recordingChanged);
+        watch.start();
+        Recorder recorder(stream);
+        QVERIFY(recorder.ready());
+        if (recording) {
+            QTRY_VERIFY(watch.recording());
+            recorder.stop();
+            QTRY_VERIFY(!watch.recording());
+            QCOMPARE(changed.size(), 2);
+        } else {
+            // A call beside it, which counts, and ends: what stays is the
+            // stream that must not count.
+            Recorder call({QStringLiteral("vorbel-microphone")});
+            QVERIFY(call.ready());
+            QTRY_VERIFY(watch.recording());
+            call.stop();
+            QTRY_VERIFY(!watch.recording());
+            QTest::qWait(300);
+            QVERIFY(!watch.recording());
+            QCOMPARE(changed.size(), 2);
+        }
+    }
+
+    // A program of PipeWire's own (not through the PulseAudio library), as
+    // OBS or a native call client records.
+    void pipewireNativeRecording() {
+        MicrophoneWatch watch;
+        watch.start();
+        QProcess record;
+        record.start(QStringLiteral("pw-record"),
+                     {QStringLiteral("--target"), QStringLiteral("vorbel-microphone"),
+                      QStringLiteral("/dev/null")});
+        QVERIFY(record.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(watch.recording(), 10000);
+        record.terminate();
+        QVERIFY(record.waitForFinished(5000));
+        QTRY_VERIFY(!watch.recording());
+    }
+};
+
+QTEST_GUILESS_MAIN(CallTest)
+#include "tst_call.moc"

@@ -39,7 +39,8 @@ void AppDelegate::startMainApp() {
     installSignalHandlers();
     timerManager_ =
         std::make_unique<TimerManager>(services_.clock, services_.preferences, services_.reminders,
-                                       services_.sync, services_.makeTimerSources());
+                                       services_.sync, services_.makeTimerSources(),
+                                       services_.history);
     if (PresenceMonitor* presence = services_.presence) {
         TimerManager* timer = timerManager_.get();
         connect(presence, &PresenceMonitor::away, timer, &TimerManager::userAway);

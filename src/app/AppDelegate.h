@@ -11,6 +11,7 @@ class NotificationManager;
 class CountdownWindowController;
 class Preferences;
 class BusyMonitor;
+class HistoryLog;
 class PresenceMonitor;
 class ReminderDelivery;
 class TrayController;
@@ -41,6 +42,8 @@ public:
         // Whether the person is busy (full screen, do-not-disturb); left
         // out, reminders come whenever they are due.
         BusyMonitor* busy = nullptr;
+        // The local history; left out, nothing is kept.
+        HistoryLog* history = nullptr;
     };
 
     explicit AppDelegate(Services services, QObject* parent = nullptr);

@@ -13,6 +13,7 @@
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
 #include "platform/SingleInstance.h"
+#include "history/HistoryStore.h"
 #include "presence/BusyMonitor.h"
 #include "presence/PresenceMonitor.h"
 #include "presence/PresenceTexts.h"
@@ -66,6 +67,10 @@ int main(int argc, char* argv[]) {
     // network thread joined) before it is.
     SystemClock clock;
     Preferences preferences;
+    // Opened first: a span the last run left open (it was killed) is ended
+    // before this run begins its own.
+    HistoryStore history(HistoryStore::defaultPath(), clock);
+    history.open();
     DesktopSecretStore secrets(
         QString::fromLatin1(PairingStore::keychainService),
         QString::fromLatin1(PairingStore::keychainAccount),
@@ -97,7 +102,7 @@ int main(int argc, char* argv[]) {
     BusyMonitor busy(QDBusConnection::sessionBus());
     AppDelegate delegate({clock, preferences, reminders, sync,
                           [] { return std::make_unique<LoopTimerSources>(); }, &autostart,
-                          &notifications, &presence, &busy});
+                          &notifications, &presence, &busy, &history});
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
                      &AppDelegate::showPanel);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,

@@ -25,14 +25,15 @@ constexpr qint64 kClockJumpToleranceMs = 2000;
 
 TimerManager::TimerManager(Clock& clock, Preferences& preferences, ReminderDelivery& reminders,
                            SyncReporter& sync, std::unique_ptr<TimerSources> sources,
-                           QObject* parent)
+                           HistoryLog* history, QObject* parent)
     : QObject(parent),
       clock_(clock),
       preferences_(preferences),
       reminders_(reminders),
       sync_(sync),
       sources_(std::move(sources)),
-      currentPhaseStartedAt_(clock.now()) {
+      currentPhaseStartedAt_(clock.now()),
+      history_(clock, history) {
     for (auto changed : {&TimerManager::isRestPhaseChanged, &TimerManager::intervalMinutesChanged,
                          &TimerManager::restMinutesChanged}) {
         connect(this, changed, this, &TimerManager::currentPhaseTotalSecondsChanged);
@@ -42,7 +43,12 @@ TimerManager::TimerManager(Clock& clock, Preferences& preferences, ReminderDeliv
             tick();
         }
     });
-    connect(sources_.get(), &TimerSources::dndCheckDue, this, &TimerManager::evaluateDND);
+    connect(sources_.get(), &TimerSources::dndCheckDue, this, [this] {
+        evaluateDND();
+        // Where the history's span has come, for the next start to find if
+        // this program is killed: at most this check's period out of date.
+        history_.alive();
+    });
     connect(sources_.get(), &TimerSources::heartbeatDue, this, [this] { reportState(true); });
 
     loadPreferences();
@@ -52,6 +58,8 @@ TimerManager::TimerManager(Clock& clock, Preferences& preferences, ReminderDeliv
     currentPhaseStartedAt_ = clock_.now();
     followClockJump();
     startTimer();
+    historyFollows_ = true;
+    followHistory(History::Ending::Resumed);
     sources_->startDndCheck();
     sources_->startHeartbeat();
     observePairing();
@@ -72,6 +80,7 @@ void TimerManager::observePairing() {
 }
 
 TimerManager::~TimerManager() {
+    history_.end(History::Ending::Quit);
     stopTimer();
     sources_.reset();
 }
@@ -121,6 +130,7 @@ void TimerManager::resetWorkPhase() {
     if (endsRest && !sedentaryStartedAt_) {
         sedentaryStartedAt_ = clock_.now();
     }
+    followHistory(History::Ending::Reset, true);
 }
 
 void TimerManager::setIsRunning(bool running) {
@@ -143,6 +153,9 @@ void TimerManager::setIntervalMinutes(qint64 minutes) {
     preferences_.setInteger(PrefKeys::reminderInterval, minutes);
     if (!isRestPhase_) {
         setRemainingSeconds(minutesToSeconds(std::max(minutes, qint64{1})));
+        if (changed) {
+            followHistory(History::Ending::IntervalChange, true);
+        }
     }
 }
 
@@ -253,9 +266,11 @@ void TimerManager::toggle() {
     if (!isRunning_) {
         startTimer();
         pausedByDND_ = false;
+        followHistory(History::Ending::Resumed);
     } else {
         stopTimer();
         pausedByDND_ = false;
+        followHistory(History::Ending::Pause);
         reportState(true);
     }
 }
@@ -275,6 +290,7 @@ void TimerManager::followClockJump() {
                 sedentaryStartedAt_ = sedentaryStartedAt_->addMSecs(jump);
             }
             currentPhaseStartedAt_ = currentPhaseStartedAt_.addMSecs(jump);
+            history_.shift(jump);
         }
     }
     lastWallReading_ = wall;
@@ -296,6 +312,9 @@ void TimerManager::tick() {
     if (remainingSeconds_ >= 1) {
         setRemainingSeconds(remainingSeconds_ - 1);
     } else if (!isRestPhase_ && holdsReminder()) {
+        if (!reminderHeld_) {
+            history_.reminder(History::ReminderEvent::Held, busy_);
+        }
         setReminderHeld(true);
     } else if (isAway()) {
         // A rest ending at an empty desk: the next sitting period starts
@@ -329,6 +348,7 @@ void TimerManager::takeNaturalBreak() {
     setRemainingSeconds(0);
     currentPhaseStartedAt_ = since;
     heldUntilBack_ = true;
+    followHistory(History::Ending::NaturalBreak, false, since);
     reportState(true);
 }
 
@@ -412,6 +432,22 @@ bool TimerManager::holdsReminder() const {
     return postponeWhenBusy_ && busy_ != BusyReason::None;
 }
 
+History::Kind TimerManager::historyKind() const {
+    if (!isRunning_) {
+        return pausedByDND_ ? History::Kind::DoNotDisturb : History::Kind::Pause;
+    }
+    return isRestPhase_ ? History::Kind::Rest : History::Kind::Sitting;
+}
+
+void TimerManager::followHistory(History::Ending how, bool restart, std::optional<QDateTime> at) {
+    if (!historyFollows_) {
+        return;
+    }
+    // A restart means a new span of the same kind; while paused there is
+    // nothing to restart.
+    history_.follow(historyKind(), how, restart && isRunning_, at);
+}
+
 void TimerManager::setReminderHeld(bool held) {
     if (reminderHeld_ != held) {
         reminderHeld_ = held;
@@ -434,6 +470,7 @@ void TimerManager::setAwayDetectable(bool detectable) {
 void TimerManager::beginWorkPhase() {
     const QDateTime now = clock_.now();
     setIsRestPhase(false);
+    followHistory(History::Ending::RanOut);
     sedentaryStartedAt_ = now;
     currentPhaseStartedAt_ = now;
     setRemainingSeconds(minutesToSeconds(std::max(intervalMinutes_, qint64{1})));
@@ -468,7 +505,10 @@ void TimerManager::endSittingPeriod(bool manual) {
         }
     }
     sedentaryStartedAt_.reset();
+    history_.reminder(History::ReminderEvent::Delivered, BusyReason::None, manual);
     setIsRestPhase(true);
+    // "现在提醒" in a rest phase starts the rest again.
+    followHistory(History::Ending::Reminder, true);
     setRemainingSeconds(minutesToSeconds(std::max(restMinutes_, qint64{1})));
     currentPhaseStartedAt_ = now;
     remindedAt_ = now;
@@ -482,7 +522,9 @@ void TimerManager::postponeReminder() {
     reminders_.withdrawReminder();
     sedentaryStartedAt_ = *remindedAt_;
     remindedAt_.reset();
+    history_.reminder(History::ReminderEvent::Postponed);
     setIsRestPhase(false);
+    followHistory(History::Ending::Postponed);
     setRemainingSeconds(kPostponeSeconds);
     currentPhaseStartedAt_ = clock_.now();
     reportState(true);
@@ -601,6 +643,7 @@ void TimerManager::evaluateDND() {
         if (isRunning_) {
             stopTimer();
             pausedByDND_ = true;
+            followHistory(History::Ending::DoNotDisturb);
             reportState(true);
         }
     } else {
@@ -613,6 +656,7 @@ void TimerManager::evaluateDND() {
         if (pausedByDND_) {
             pausedByDND_ = false;
             startTimer();
+            followHistory(History::Ending::Resumed);
             reportState(true);
         }
     }

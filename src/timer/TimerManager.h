@@ -8,6 +8,7 @@
 
 #include "timer/BusyReason.h"
 #include "timer/DNDPeriod.h"
+#include "timer/HistoryTrack.h"
 #include "timer/TimerSnapshot.h"
 
 class Clock;
@@ -54,7 +55,7 @@ public:
     // countdown and the repeating checks. The collaborators must outlive it.
     TimerManager(Clock& clock, Preferences& preferences, ReminderDelivery& reminders,
                  SyncReporter& sync, std::unique_ptr<TimerSources> sources,
-                 QObject* parent = nullptr);
+                 HistoryLog* history = nullptr, QObject* parent = nullptr);
     ~TimerManager() override;
 
     bool isRunning() const { return isRunning_; }
@@ -182,6 +183,10 @@ private:
     void takeNaturalBreak();
     bool holdsReminder() const;
     void setReminderHeld(bool held);
+    History::Kind historyKind() const;
+    // After a change of what the countdown does: the history's span follows.
+    void followHistory(History::Ending how, bool restart = false,
+                       std::optional<QDateTime> at = std::nullopt);
 
     Clock& clock_;
     Preferences& preferences_;
@@ -214,4 +219,8 @@ private:
     // (a suspend, or the clock being set) between two readings.
     QDateTime lastWallReading_;
     qint64 lastMonotonicReadingMs_ = 0;
+    HistoryTrack history_;
+    // Off while the constructor loads the settings: the first span begins
+    // once the countdown has started.
+    bool historyFollows_ = false;
 };

@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QJsonArray>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include "PrivateBus.h"
@@ -85,6 +87,7 @@ class EndToEndTest : public QObject {
                 env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus);
             }
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+            env.insert(QStringLiteral("XDG_DATA_HOME"), config.filePath(QStringLiteral("data")));
             env.insert(QStringLiteral("SSL_CERT_FILE"), certificate);
             if (fast) {
                 env.insert(QStringLiteral("LD_PRELOAD"), fakeTimeLibrary());
@@ -404,6 +407,48 @@ private slots:
         presentation.closeWriteChannel();
         presentation.waitForFinished(5000);
         QVERIFY(run.stop(SIGTERM, 5000));
+    }
+
+    // Killed (kill -9) in the middle of a sitting period: the next start ends
+    // that period in the history, once, as an unclean exit at the last
+    // moment the program was known to run (its half-minute check: three real
+    // seconds at ten times speed).
+    void killedMidPeriodIsRecoveredOnce() {
+        Run run;
+        {
+            Preferences preferences(run.settingsPath());
+            preferences.setBoolean(PrefKeys::countAwayAsBreak, false);
+            preferences.setBoolean(PrefKeys::loginAutostartOffered, true);
+        }
+        run.start(companion.certificatePath(), true);
+        QVERIFY(run.process.waitForStarted(5000));
+        QTest::qWait(5000);
+        QVERIFY(run.stop(SIGKILL, 5000));
+        for (int again = 0; again < 2; ++again) {
+            run.start(companion.certificatePath(), true);
+            QTRY_VERIFY_WITH_TIMEOUT(run.process.peek(1 << 16).contains("推迟提醒"), 10000);
+            QVERIFY(run.stop(SIGTERM, 5000));
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "killed");
+        db.setDatabaseName(run.config.filePath(QStringLiteral("data/vorbel/history.sqlite")));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT ending, length_ms FROM periods ORDER BY id")));
+        QStringList endings;
+        qint64 killedLength = -1;
+        while (query.next()) {
+            endings << query.value(0).toString();
+            if (killedLength < 0) {
+                killedLength = query.value(1).toLongLong();
+            }
+        }
+        QCOMPARE(endings, QStringList({"unclean-exit", "quit", "quit"}));
+        // Alive when it started and at its checks 30 and 60 s (fake) later;
+        // killed some 50 s in.
+        QVERIFY2(killedLength >= 25000 && killedLength <= 60000,
+                 qPrintable(QString::number(killedLength)));
+        query.finish();
+        db.close();
     }
 
     // A call over the end of the work minute, in the desktop with a sound

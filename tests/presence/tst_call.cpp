@@ -57,7 +57,8 @@ QStringList lastStates(const QSignalSpy& spy) {
 
 // What tells that a call is going on, against the real thing: the sound
 // server's recording streams (PipeWire with its PulseAudio server, started by
-// scripts/with-desktop --sound), and the kernel's open and close events on
+// scripts/with-desktop --sound; PulseAudio itself with --pulseaudio, where
+// the microphone cases run again), and the kernel's open and close events on
 // device nodes, with plain files in a folder of the test standing in for
 // /dev/video* (there is no camera here).
 class CallTest : public QObject {
@@ -126,7 +127,7 @@ private slots:
     void microphone() {
         QFETCH(QStringList, stream);
         QFETCH(bool, recording);
-        QVERIFY2(MicrophoneWatch::serverAvailable(), "run inside scripts/with-desktop --sound");
+        QVERIFY2(MicrophoneWatch::serverAvailable(), "run inside scripts/with-desktop --sound or --pulseaudio");
         MicrophoneWatch watch;
         QSignalSpy changed(&watch, &MicrophoneWatch::recordingChanged);
         watch.start();

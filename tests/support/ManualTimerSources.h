@@ -26,4 +26,5 @@ public:
         }
     }
     void fireHeartbeat() { emit heartbeatDue(); }
+    void fireDndCheck() { emit dndCheckDue(); }
 };

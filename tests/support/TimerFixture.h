@@ -20,6 +20,7 @@ struct TimerFixture {
     RecordingReminders reminders;
     RecordingSync sync;
     ManualTimerSources* sources = nullptr;  // owned by the manager
+    HistoryLog* history = nullptr;          // none unless a test sets one
     std::unique_ptr<TimerManager> manager;
 
     TimerFixture() { preferences = std::make_unique<Preferences>(settingsPath()); }
@@ -30,7 +31,8 @@ struct TimerFixture {
         auto owned = std::make_unique<ManualTimerSources>();
         sources = owned.get();
         manager =
-            std::make_unique<TimerManager>(clock, *preferences, reminders, sync, std::move(owned));
+            std::make_unique<TimerManager>(clock, *preferences, reminders, sync, std::move(owned),
+                                           history);
         return *manager;
     }
 

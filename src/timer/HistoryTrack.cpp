@@ -1,0 +1,64 @@
+#include "timer/HistoryTrack.h"
+
+#include <algorithm>
+
+#include "platform/Clock.h"
+
+HistoryTrack::HistoryTrack(Clock& clock, HistoryLog* log) : clock_(clock), log_(log) {}
+
+void HistoryTrack::follow(History::Kind kind, History::Ending how, bool restart,
+                          std::optional<QDateTime> at) {
+    if (log_ == nullptr || (span_ && span_->kind == kind && !restart)) {
+        return;
+    }
+    const QDateTime now = clock_.now();
+    const qint64 monotonic = clock_.monotonicMs();
+    QDateTime from = at ? std::min(*at, now) : now;
+    if (span_) {
+        from = std::max(from, span_->start);
+    }
+    if (span_) {
+        finish(how, from);
+    }
+    begin(kind, from, monotonic - from.msecsTo(now));
+}
+
+void HistoryTrack::end(History::Ending how) {
+    if (log_ != nullptr && span_) {
+        finish(how, clock_.now());
+    }
+}
+
+void HistoryTrack::finish(History::Ending how, const QDateTime& at) {
+    // A span that ended a while ago (where an absence began) lasted that
+    // much less than the monotonic clock has run since it began.
+    const qint64 ago = std::max<qint64>(at.msecsTo(clock_.now()), 0);
+    const qint64 length =
+        std::max<qint64>(clock_.monotonicMs() - span_->monotonicStartMs - ago, 0);
+    log_->ended(span_->kind, span_->start, std::max(at, span_->start), length, how);
+    span_.reset();
+}
+
+void HistoryTrack::shift(qint64 ms) {
+    if (span_) {
+        span_->start = span_->start.addMSecs(ms);
+    }
+}
+
+void HistoryTrack::alive() {
+    if (log_ != nullptr && span_) {
+        log_->inProgress(span_->kind, span_->start, clock_.now(),
+                         std::max<qint64>(clock_.monotonicMs() - span_->monotonicStartMs, 0));
+    }
+}
+
+void HistoryTrack::reminder(History::ReminderEvent what, BusyReason why, bool manual) {
+    if (log_ != nullptr) {
+        log_->reminder(clock_.now(), what, why, manual);
+    }
+}
+
+void HistoryTrack::begin(History::Kind kind, const QDateTime& start, qint64 monotonicStartMs) {
+    span_ = Span{kind, start, monotonicStartMs};
+    alive();
+}

@@ -1,0 +1,357 @@
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+#include "StdoutCapture.h"
+#include "TimerFixture.h"
+#include "history/HistoryStore.h"
+#include "timer/DNDPeriod.h"
+
+namespace {
+int modeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+// Reads the database file as another program would: a connection of its own.
+class Reader {
+public:
+    explicit Reader(const QString& path)
+        : name_(QStringLiteral("reader-") + QUuid::createUuid().toString()) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~Reader() {
+        QSqlDatabase::database(name_, false).close();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(name_, false); }
+    // Each row's columns joined by spaces.
+    QStringList rows(const QString& sql) const {
+        QStringList rows;
+        QSqlQuery query(db());
+        if (!query.exec(sql)) {
+            return {QStringLiteral("error: ") + query.lastError().text()};
+        }
+        while (query.next()) {
+            QStringList columns;
+            for (int i = 0; i < query.record().count(); ++i) {
+                columns << query.value(i).toString();
+            }
+            rows << columns.join(QLatin1Char(' '));
+        }
+        return rows;
+    }
+
+private:
+    QString name_;
+};
+
+const QString kPeriods =
+    QStringLiteral("SELECT kind, ending, length_ms / 1000 FROM periods ORDER BY id");
+const QString kReminders =
+    QStringLiteral("SELECT event, reason, manual FROM reminders ORDER BY id");
+
+// A timer on the fake clock that keeps its history in a real database file.
+struct HistoryFixture : TimerFixture {
+    std::unique_ptr<HistoryStore> store;
+    HistoryFixture() {
+        store = std::make_unique<HistoryStore>(path(), clock);
+        store->open();
+        history = store.get();
+    }
+    // The timer ends its span in the store as it goes: before the store.
+    ~HistoryFixture() { manager.reset(); }
+    QString path() const { return dir.filePath(QStringLiteral("data/vorbel/history.sqlite")); }
+};
+}  // namespace
+
+// The local history: what the timer records, read back from the file, and
+// how the file is kept through faults. Work 45 min, rest 5 min.
+class HistoryTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Each way a span ends, as a script of what happens; the spans and
+    // reminders stored, in order ("kind ending seconds"). "quit" ends the
+    // program; a sitting period that just began when it quits is 0 s long.
+    void recordingRules_data() {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("periods");
+        QTest::addColumn<QStringList>("reminders");
+        QTest::newRow("a reminder, then a rest that ran out")
+            << QStringList{"run 2701", "run 301", "quit"}
+            << QStringList{"sitting reminder 2701", "rest ran-out 301", "sitting quit 0"}
+            << QStringList{"delivered  0"};
+        QTest::newRow("a pause") << QStringList{"run 100", "toggle", "run 50", "toggle", "run 10",
+                                                "quit"}
+                                 << QStringList{"sitting pause 100", "pause resumed 50",
+                                                "sitting quit 10"}
+                                 << QStringList{};
+        QTest::newRow("a reset") << QStringList{"run 100", "reset", "run 20", "quit"}
+                                 << QStringList{"sitting reset 100", "sitting quit 20"}
+                                 << QStringList{};
+        QTest::newRow("a new work length")
+            << QStringList{"run 100", "interval 30", "quit"}
+            << QStringList{"sitting interval-change 100", "sitting quit 0"} << QStringList{};
+        QTest::newRow("a natural break: the sitting ends where the absence began")
+            << QStringList{"run 1000", "away", "run 300", "back", "run 10", "quit"}
+            << QStringList{"sitting natural-break 1000", "rest ran-out 300", "sitting quit 10"}
+            << QStringList{};
+        QTest::newRow("a rest cut short")
+            << QStringList{"run 2701", "run 60", "reset", "quit"}
+            << QStringList{"sitting reminder 2701", "rest reset 60", "sitting quit 0"}
+            << QStringList{"delivered  0"};
+        QTest::newRow("a held reminder")
+            << QStringList{"busy", "run 2760", "free", "quit"}
+            << QStringList{"sitting reminder 2760", "rest quit 0"}
+            << QStringList{"held full-screen 0", "delivered  0"};
+        QTest::newRow("a postponed reminder")
+            << QStringList{"run 2701", "run 20", "postpone", "run 301", "quit"}
+            << QStringList{"sitting reminder 2701", "rest postponed 20", "sitting reminder 301",
+                           "rest quit 0"}
+            << QStringList{"delivered  0", "postponed  0", "delivered  0"};
+        QTest::newRow("现在提醒 in a work phase and in a rest")
+            << QStringList{"run 100", "now", "run 30", "now", "quit"}
+            << QStringList{"sitting reminder 100", "rest reminder 30", "rest quit 0"}
+            << QStringList{"delivered  1", "delivered  1"};
+        QTest::newRow("a do-not-disturb period")
+            << QStringList{"run 100", "dnd on", "run 60", "dnd off", "quit"}
+            << QStringList{"sitting do-not-disturb 100", "dnd resumed 60", "sitting quit 0"}
+            << QStringList{};
+    }
+    void recordingRules() {
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, periods);
+        QFETCH(QStringList, reminders);
+        HistoryFixture f;
+        TimerManager& tm = f.create();
+        for (const QString& line : std::as_const(script)) {
+            const QStringList step = line.split(QLatin1Char(' '));
+            const QString& what = step[0];
+            if (what == QLatin1String("run")) {
+                f.run(step[1].toInt());
+            } else if (what == QLatin1String("toggle")) {
+                tm.toggle();
+            } else if (what == QLatin1String("reset")) {
+                tm.resetWorkPhase();
+            } else if (what == QLatin1String("interval")) {
+                tm.setIntervalMinutes(step[1].toInt());
+            } else if (what == QLatin1String("away")) {
+                tm.userAway(f.clock.now());
+            } else if (what == QLatin1String("back")) {
+                tm.userBack();
+            } else if (what == QLatin1String("busy")) {
+                tm.setBusy(BusyReason::FullScreen);
+            } else if (what == QLatin1String("free")) {
+                tm.setBusy(BusyReason::None);
+            } else if (what == QLatin1String("postpone")) {
+                tm.postponeReminder();
+            } else if (what == QLatin1String("now")) {
+                tm.sendReminderNow();
+                QCoreApplication::processEvents();
+            } else if (what == QLatin1String("dnd")) {
+                const LocalCalendarFields now = f.clock.localFields();
+                tm.setDndPeriods(step[1] == QLatin1String("on")
+                                     ? QList<DNDPeriod>{DNDPeriod(now.hour, now.minute,
+                                                                  (now.hour + 1) % 24, now.minute)}
+                                     : QList<DNDPeriod>{});
+                tm.evaluateDND();
+            } else if (what == QLatin1String("quit")) {
+                f.manager.reset();
+            } else {
+                QFAIL(qPrintable(line));
+            }
+        }
+        QCOMPARE(f.store->pending(), 0);
+        Reader reader(f.path());
+        QCOMPARE(reader.rows(kPeriods), periods);
+        QCOMPARE(reader.rows(kReminders), reminders);
+        QCOMPARE(reader.rows(QStringLiteral("SELECT count(*) FROM in_progress")),
+                 QStringList({"0"}));
+    }
+
+    // Spans keep their true length and their moment's local offset: across a
+    // daylight-saving switch, and with the wall clock set back mid-span.
+    void clockAndZone() {
+        HistoryFixture f;
+        f.preferences->setInteger(PrefKeys::reminderInterval, 120);
+        f.clock.setTimeZone(QTimeZone("Europe/Berlin"));
+        // 00:30 UTC on the day Berlin goes from +1 to +2 at 01:00 UTC.
+        f.clock.setNow(QDateTime(QDate(2026, 3, 29), QTime(0, 30), QTimeZone::utc()));
+        TimerManager& tm = f.create();
+        f.run(3600);
+        tm.toggle();  // ends the first sitting span: 01:30 UTC, one hour
+        tm.toggle();
+        f.clock.jumpWallClock(-1800);  // the clock is set back half an hour
+        f.run(600);
+        tm.toggle();
+        f.manager.reset();
+        Reader reader(f.path());
+        QCOMPARE(reader.rows(QStringLiteral("SELECT kind, start_offset_s, end_offset_s, length_ms,"
+                                            " end_utc_ms >= start_utc_ms FROM periods ORDER BY id")),
+                 QStringList({"sitting 3600 7200 3600000 1", "pause 7200 7200 0 1",
+                              "sitting 7200 7200 600000 1", "pause 7200 7200 0 1"}));
+    }
+
+    // A span the program could not end (killed, crashed) is ended once at
+    // the next start, at the last moment it was known to run.
+    void uncleanExitRecoveredOnce() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+        FakeClock clock;
+        const QDateTime start = clock.now();
+        {
+            HistoryStore store(path, clock);
+            QVERIFY(store.open());
+            store.inProgress(History::Kind::Sitting, start, start.addSecs(600), 600000);
+            store.inProgress(History::Kind::Sitting, start, start.addSecs(630), 630000);
+        }  // killed: nothing ends the span
+        for (int run = 0; run < 2; ++run) {
+            HistoryStore store(path, clock);
+            QVERIFY(store.open());
+        }
+        Reader reader(path);
+        QCOMPARE(reader.rows(QStringLiteral("SELECT kind, ending, length_ms, end_utc_ms - "
+                                            "start_utc_ms FROM periods")),
+                 QStringList({"sitting unclean-exit 630000 630000"}));
+    }
+
+    // The file and its folder are the user's alone; the schema is made from
+    // version 0 up, and a newer program's file is left as it is.
+    void fileAndSchema() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data/vorbel/history.sqlite"));
+        FakeClock clock;
+        {
+            HistoryStore store(path, clock);
+            QVERIFY(store.open());
+        }
+        QCOMPARE(modeOf(path), 0600);
+        QCOMPARE(modeOf(QFileInfo(path).absolutePath()), 0700);
+        Reader reader(path);
+        QCOMPARE(reader.rows(QStringLiteral("PRAGMA user_version")), QStringList({"1"}));
+        QCOMPARE(reader.rows(QStringLiteral("PRAGMA journal_mode")), QStringList({"wal"}));
+
+        const QString newer = dir.filePath(QStringLiteral("newer.sqlite"));
+        {
+            Reader make(newer);
+            QSqlQuery(make.db()).exec(QStringLiteral("PRAGMA user_version=7"));
+            QSqlQuery(make.db()).exec(QStringLiteral("CREATE TABLE future (x)"));
+        }
+        QFile before(newer);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        StdoutCapture capture;
+        {
+            HistoryStore store(newer, clock);
+            QVERIFY(!store.open());
+            store.ended(History::Kind::Sitting, clock.now(), clock.now(), 0,
+                        History::Ending::Quit);
+            QCOMPARE(store.pending(), 0);
+        }
+        QVERIFY(capture.text().contains("更新版本"));
+        QFile after(newer);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
+    }
+
+    // A file that is not a database, or a damaged one: set aside (0600),
+    // said once, and a fresh one started that takes the next spans.
+    void unreadableFileSetAside_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("not a database") << false;
+        QTest::newRow("a damaged database") << true;
+    }
+    void unreadableFileSetAside() {
+        QFETCH(bool, damaged);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+        FakeClock clock;
+        if (damaged) {
+            {
+                HistoryStore store(path, clock);
+                QVERIFY(store.open());
+                for (int i = 0; i < 2000; ++i) {
+                    store.ended(History::Kind::Sitting, clock.now(), clock.now(), i,
+                                History::Ending::Quit);
+                }
+            }
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.size() > 16384);
+            file.seek(4096);  // the pages after the first: tables and rows
+            file.write(QByteArray(8192, '\xff'));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("these are not the rows you are looking for\n");
+        }
+        StdoutCapture capture;
+        HistoryStore store(path, clock);
+        QVERIFY(store.open());
+        const QStringList aside =
+            QDir(dir.path()).entryList({QStringLiteral("history.sqlite.unreadable-*")});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(modeOf(dir.filePath(aside[0])), 0600);
+        QVERIFY(store.problem().contains(aside[0]));
+        store.ended(History::Kind::Rest, clock.now(), clock.now(), 5000,
+                    History::Ending::RanOut);
+        QCOMPARE(capture.text().count("久坐历史文件已损坏"), 1);
+        Reader reader(path);
+        QCOMPARE(reader.rows(kPeriods), QStringList({"rest ran-out 5"}));
+    }
+
+    // Writes that cannot be made now wait, in order, and go with a later
+    // write: a database another program holds locked, a folder that cannot
+    // be made. One console line for the while.
+    void writesWaitAndGoLater() {
+        QTemporaryDir dir;
+        FakeClock clock;
+        const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+        HistoryStore store(path, clock);
+        QVERIFY(store.open());
+        Reader other(path);
+        QSqlQuery lock(other.db());
+        QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        StdoutCapture capture;
+        for (int i = 1; i <= 3; ++i) {
+            store.ended(History::Kind::Sitting, clock.now(), clock.now(), i * 1000,
+                        History::Ending::Pause);
+        }
+        QCOMPARE(store.pending(), 3);
+        QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+        store.reminder(clock.now(), History::ReminderEvent::Delivered, BusyReason::None, false);
+        QCOMPARE(store.pending(), 0);
+        QCOMPARE(capture.text().count("久坐历史暂时无法写入"), 1);
+        QCOMPARE(other.rows(kPeriods),
+                 QStringList({"sitting pause 1", "sitting pause 2", "sitting pause 3"}));
+
+        // The folder cannot be made: a file stands where it should be.
+        const QString blocked = dir.filePath(QStringLiteral("blocked"));
+        QFile stand(blocked);
+        QVERIFY(stand.open(QIODevice::WriteOnly));
+        stand.close();
+        HistoryStore later(blocked + QStringLiteral("/vorbel/history.sqlite"), clock);
+        QVERIFY(!later.open());
+        later.ended(History::Kind::Pause, clock.now(), clock.now(), 1000, History::Ending::Resumed);
+        QCOMPARE(later.pending(), 1);
+        QVERIFY(QFile::remove(blocked));
+        later.reminder(clock.now(), History::ReminderEvent::Held, BusyReason::InCall, false);
+        QCOMPARE(later.pending(), 0);
+        Reader reader(blocked + QStringLiteral("/vorbel/history.sqlite"));
+        QCOMPARE(reader.rows(kPeriods), QStringList({"pause resumed 1"}));
+        QCOMPARE(reader.rows(kReminders), QStringList({"held in-call 0"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(HistoryTest)
+#include "tst_history.moc"

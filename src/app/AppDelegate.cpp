@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include "history/HistoryStore.h"
 #include "platform/LoginAutostart.h"
 #include "reminder/NotificationManager.h"
 #include "platform/UnixSignals.h"
@@ -67,6 +68,9 @@ void AppDelegate::startMainApp() {
         follow();
     }
     tray_ = std::make_unique<TrayController>(*timerManager_, services_.sync);
+    if (services_.history) {
+        tray_->setHistory(services_.history, services_.clock);
+    }
     if (services_.autostart) {
         if (services_.autostart->applyFirstStart() && services_.notifications) {
             services_.notifications->tell(LoginAutostart::firstStartText());

@@ -11,7 +11,7 @@ class NotificationManager;
 class CountdownWindowController;
 class Preferences;
 class BusyMonitor;
-class HistoryLog;
+class HistoryStore;
 class PresenceMonitor;
 class ReminderDelivery;
 class TrayController;
@@ -42,8 +42,9 @@ public:
         // Whether the person is busy (full screen, do-not-disturb); left
         // out, reminders come whenever they are due.
         BusyMonitor* busy = nullptr;
-        // The local history; left out, nothing is kept.
-        HistoryLog* history = nullptr;
+        // The local history; left out, nothing is kept and the menu has no
+        // statistics.
+        HistoryStore* history = nullptr;
     };
 
     explicit AppDelegate(Services services, QObject* parent = nullptr);

@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <memory>
+
 #include "history/HistoryTexts.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
@@ -58,26 +60,26 @@ static_assert(HistoryStore::kSchemaVersion == 1, "one migration step per version
 
 QString reasonName(BusyReason why) {
     switch (why) {
-    case BusyReason::FullScreen:
-        return QStringLiteral("full-screen");
-    case BusyReason::InCall:
-        return QStringLiteral("in-call");
-    case BusyReason::DesktopDnd:
-        return QStringLiteral("desktop-dnd");
-    case BusyReason::None:
-        break;
+        case BusyReason::FullScreen:
+            return QStringLiteral("full-screen");
+        case BusyReason::InCall:
+            return QStringLiteral("in-call");
+        case BusyReason::DesktopDnd:
+            return QStringLiteral("desktop-dnd");
+        case BusyReason::None:
+            break;
     }
     return QStringLiteral("");  // empty, not null: the column takes no NULL
 }
 
 QString eventName(History::ReminderEvent what) {
     switch (what) {
-    case History::ReminderEvent::Delivered:
-        return QStringLiteral("delivered");
-    case History::ReminderEvent::Held:
-        return QStringLiteral("held");
-    case History::ReminderEvent::Postponed:
-        return QStringLiteral("postponed");
+        case History::ReminderEvent::Delivered:
+            return QStringLiteral("delivered");
+        case History::ReminderEvent::Held:
+            return QStringLiteral("held");
+        case History::ReminderEvent::Postponed:
+            return QStringLiteral("postponed");
     }
     return {};
 }
@@ -90,42 +92,42 @@ void ownerOnly(const QString& path, bool folder) {
 
 QString HistoryStore::kindName(History::Kind kind) {
     switch (kind) {
-    case History::Kind::Sitting:
-        return QStringLiteral("sitting");
-    case History::Kind::Rest:
-        return QStringLiteral("rest");
-    case History::Kind::Pause:
-        return QStringLiteral("pause");
-    case History::Kind::DoNotDisturb:
-        return QStringLiteral("dnd");
+        case History::Kind::Sitting:
+            return QStringLiteral("sitting");
+        case History::Kind::Rest:
+            return QStringLiteral("rest");
+        case History::Kind::Pause:
+            return QStringLiteral("pause");
+        case History::Kind::DoNotDisturb:
+            return QStringLiteral("dnd");
     }
     return {};
 }
 
 QString HistoryStore::endingName(History::Ending how) {
     switch (how) {
-    case History::Ending::Reminder:
-        return QStringLiteral("reminder");
-    case History::Ending::NaturalBreak:
-        return QStringLiteral("natural-break");
-    case History::Ending::Pause:
-        return QStringLiteral("pause");
-    case History::Ending::DoNotDisturb:
-        return QStringLiteral("do-not-disturb");
-    case History::Ending::Reset:
-        return QStringLiteral("reset");
-    case History::Ending::IntervalChange:
-        return QStringLiteral("interval-change");
-    case History::Ending::RanOut:
-        return QStringLiteral("ran-out");
-    case History::Ending::Resumed:
-        return QStringLiteral("resumed");
-    case History::Ending::Postponed:
-        return QStringLiteral("postponed");
-    case History::Ending::Quit:
-        return QStringLiteral("quit");
-    case History::Ending::UncleanExit:
-        return QStringLiteral("unclean-exit");
+        case History::Ending::Reminder:
+            return QStringLiteral("reminder");
+        case History::Ending::NaturalBreak:
+            return QStringLiteral("natural-break");
+        case History::Ending::Pause:
+            return QStringLiteral("pause");
+        case History::Ending::DoNotDisturb:
+            return QStringLiteral("do-not-disturb");
+        case History::Ending::Reset:
+            return QStringLiteral("reset");
+        case History::Ending::IntervalChange:
+            return QStringLiteral("interval-change");
+        case History::Ending::RanOut:
+            return QStringLiteral("ran-out");
+        case History::Ending::Resumed:
+            return QStringLiteral("resumed");
+        case History::Ending::Postponed:
+            return QStringLiteral("postponed");
+        case History::Ending::Quit:
+            return QStringLiteral("quit");
+        case History::Ending::UncleanExit:
+            return QStringLiteral("unclean-exit");
     }
     return {};
 }
@@ -133,10 +135,12 @@ QString HistoryStore::endingName(History::Ending how) {
 HistoryStore::HistoryStore(QString path, const Clock& clock)
     : path_(std::move(path)),
       clock_(clock),
-      connection_(QStringLiteral("history-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+      connection_(QStringLiteral("history-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+}
 
 HistoryStore::~HistoryStore() {
     flush();
+    prepared_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(connection_, false);
         if (db.isValid()) {
@@ -161,23 +165,24 @@ bool HistoryStore::open() {
         opened = openDatabase();
     }
     switch (opened) {
-    case Opened::Ready:
-        open_ = true;
-        recoverUncleanExit();
-        return true;
-    case Opened::Newer:
-        newer_ = true;
-        pending_.clear();
-        consoleLine(HistoryTexts::newerFile(path_));
-        return false;
-    case Opened::Unreadable:
-    case Opened::Unavailable:
-        break;
+        case Opened::Ready:
+            open_ = true;
+            recoverUncleanExit();
+            return true;
+        case Opened::Newer:
+            newer_ = true;
+            pending_.clear();
+            consoleLine(HistoryTexts::newerFile(path_));
+            return false;
+        case Opened::Unreadable:
+        case Opened::Unavailable:
+            break;
     }
     return false;
 }
 
 HistoryStore::Opened HistoryStore::openDatabase() {
+    prepared_.clear();
     const QString folder = QFileInfo(path_).absolutePath();
     if (!QFileInfo::exists(folder)) {
         QDir().mkpath(folder);
@@ -277,9 +282,9 @@ void HistoryStore::recoverUncleanExit() {
 }
 
 void HistoryStore::setAside() {
-    const QString aside =
-        path_ + QStringLiteral(".unreadable-") +
-        clock_.now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = path_ + QStringLiteral(".unreadable-") +
+                          clock_.now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    prepared_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(connection_, false);
         if (db.isValid()) {
@@ -289,7 +294,7 @@ void HistoryStore::setAside() {
     QFile::rename(path_, aside);
     ownerOnly(aside, false);
     // What SQLite kept beside it belongs to it.
-    for (const QString suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         if (QFileInfo::exists(path_ + suffix)) {
             QFile::rename(path_ + suffix, aside + suffix);
         }
@@ -375,23 +380,40 @@ bool HistoryStore::run(const Write& write) {
         failed(db.lastError().text());
         return false;
     }
-    QSqlQuery query(db);
+    QSqlQuery once(db);
     for (const Statement& statement : write.statements) {
-        if (!query.prepare(statement.sql)) {
-            failed(query.lastError().text());
+        // The statements that record are prepared once: preparing costs
+        // more than the write itself.
+        QSqlQuery* query = &once;
+        if (!statement.values.isEmpty()) {
+            auto& cached = prepared_[statement.sql];
+            if (!cached) {
+                cached = std::make_unique<QSqlQuery>(db);
+                if (!cached->prepare(statement.sql)) {
+                    failed(cached->lastError().text());
+                    cached.reset();
+                    db.rollback();
+                    return false;
+                }
+            }
+            query = cached.get();
+        } else if (!once.prepare(statement.sql)) {
+            failed(once.lastError().text());
             db.rollback();
             return false;
         }
-        for (const QVariant& value : statement.values) {
-            query.addBindValue(value);
+        for (int i = 0; i < statement.values.size(); ++i) {
+            query->bindValue(i, statement.values.at(i));
         }
-        if (!query.exec()) {
-            failed(query.lastError().text());
-            query.finish();
+        const bool done = query->exec();
+        if (!done) {
+            failed(query->lastError().text());
+        }
+        query->finish();
+        if (!done) {
             db.rollback();
             return false;
         }
-        query.finish();
     }
     if (!db.commit()) {
         failed(db.lastError().text());

@@ -4,9 +4,13 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
+#include <unordered_map>
+
 #include "timer/HistoryLog.h"
 
 class Clock;
+class QSqlQuery;
 
 // The local history: every span the program ran (sitting, rest, pause,
 // do-not-disturb) and every reminder, in an SQLite database of the user's
@@ -36,6 +40,7 @@ public:
     // as it is; nothing is written).
     bool open();
     bool isOpen() const { return open_; }
+    QString path() const { return path_; }
     // What the statistics window says about the file, once: that an
     // unreadable one was set aside (empty if nothing happened).
     QString problem() const { return problem_; }
@@ -83,4 +88,5 @@ private:
     bool failing_ = false;
     QString problem_;
     QList<Write> pending_;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> prepared_;
 };

@@ -49,7 +49,8 @@ struct pa_io_event : QObject {
 
     void enable(pa_io_event_flags_t events) {
         watch(read, QSocketNotifier::Read, (events & PA_IO_EVENT_INPUT) != 0, PA_IO_EVENT_INPUT);
-        watch(write, QSocketNotifier::Write, (events & PA_IO_EVENT_OUTPUT) != 0, PA_IO_EVENT_OUTPUT);
+        watch(write, QSocketNotifier::Write, (events & PA_IO_EVENT_OUTPUT) != 0,
+              PA_IO_EVENT_OUTPUT);
     }
     void watch(QSocketNotifier*& notifier, QSocketNotifier::Type type, bool on,
                pa_io_event_flags_t flag) {
@@ -147,8 +148,7 @@ pa_defer_event* deferNew(pa_mainloop_api* api, pa_defer_event_cb_t cb, void* use
     e->callback = cb;
     e->userdata = userdata;
     e->timer.setInterval(0);
-    QObject::connect(&e->timer, &QTimer::timeout, e,
-                     [e] { e->callback(e->api, e, e->userdata); });
+    QObject::connect(&e->timer, &QTimer::timeout, e, [e] { e->callback(e->api, e, e->userdata); });
     e->timer.start();
     return e;
 }
@@ -195,4 +195,6 @@ PulseMainloop::~PulseMainloop() {
     delete api_;
 }
 
-pa_mainloop_api* PulseMainloop::api() { return api_; }
+pa_mainloop_api* PulseMainloop::api() {
+    return api_;
+}

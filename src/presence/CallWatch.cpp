@@ -7,7 +7,9 @@
 #include "presence/MicrophoneWatch.h"
 
 namespace {
-qint64 nowMs() { return QDeadlineTimer::current().deadline(); }
+qint64 nowMs() {
+    return QDeadlineTimer::current().deadline();
+}
 
 QString nameFor(bool microphone, bool camera) {
     QStringList parts;
@@ -36,7 +38,9 @@ CallWatch::CallWatch(const QString& cameraFolder, QObject* parent)
     connect(&nextChange_, &QTimer::timeout, this, &CallWatch::update);
 }
 
-bool CallWatch::available() const { return microphone_ != nullptr || camera_ != nullptr; }
+bool CallWatch::available() const {
+    return microphone_ != nullptr || camera_ != nullptr;
+}
 
 void CallWatch::start() {
     if (microphone_ != nullptr) {

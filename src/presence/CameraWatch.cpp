@@ -46,7 +46,8 @@ bool openElsewhere(const QByteArray& path) {
         char target[4096];
         while (const dirent* fd = readdir(fdDir)) {
             const ssize_t length = readlinkat(dirfd(fdDir), fd->d_name, target, sizeof target);
-            if (length == path.size() && std::memcmp(target, path.constData(), size_t(length)) == 0) {
+            if (length == path.size() &&
+                std::memcmp(target, path.constData(), size_t(length)) == 0) {
                 found = true;
                 break;
             }
@@ -66,9 +67,9 @@ CameraWatch::CameraWatch(QString folder, QObject* parent)
     }
     // New nodes, and the access the login manager grants on them a moment
     // after they appear (an attribute change).
-    folderWatch_ = inotify_add_watch(inotify_, QFile::encodeName(folder_).constData(),
-                                     IN_CREATE | IN_ATTRIB | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM |
-                                         IN_ONLYDIR);
+    folderWatch_ = inotify_add_watch(
+        inotify_, QFile::encodeName(folder_).constData(),
+        IN_CREATE | IN_ATTRIB | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_ONLYDIR);
     if (folderWatch_ < 0) {
         close(inotify_);
         inotify_ = -1;
@@ -87,7 +88,8 @@ void CameraWatch::start() {
     }
     readable_ = new QSocketNotifier(inotify_, QSocketNotifier::Read, this);
     connect(readable_, &QSocketNotifier::activated, this, &CameraWatch::readEvents);
-    const QStringList present = QDir(folder_).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    const QStringList present =
+        QDir(folder_).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
     for (const QString& name : present) {
         if (isVideoNode(name)) {
             watchDevice(name);

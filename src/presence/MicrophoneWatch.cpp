@@ -43,7 +43,9 @@ MicrophoneWatch::MicrophoneWatch(QObject* parent)
     connect(&reconnect_, &QTimer::timeout, this, &MicrophoneWatch::connectToServer);
 }
 
-MicrophoneWatch::~MicrophoneWatch() { dropContext(); }
+MicrophoneWatch::~MicrophoneWatch() {
+    dropContext();
+}
 
 bool MicrophoneWatch::serverAvailable() {
     if (!qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
@@ -54,7 +56,9 @@ bool MicrophoneWatch::serverAvailable() {
            QFileInfo::exists(QStringLiteral("/run/pulse/native"));
 }
 
-void MicrophoneWatch::start() { connectToServer(); }
+void MicrophoneWatch::start() {
+    connectToServer();
+}
 
 void MicrophoneWatch::connectToServer() {
     dropContext();
@@ -86,30 +90,31 @@ void MicrophoneWatch::dropContext() {
 
 void MicrophoneWatch::onState() {
     switch (pa_context_get_state(context_)) {
-    case PA_CONTEXT_READY: {
-        failedConnects_ = 0;
-        pa_context_set_subscribe_callback(
-            context_,
-            [](pa_context*, pa_subscription_event_type_t, uint32_t, void* self) {
-                static_cast<MicrophoneWatch*>(self)->refresh();
-            },
-            this);
-        pa_operation* op = pa_context_subscribe(
-            context_,
-            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT),
-            nullptr, nullptr);
-        if (op != nullptr) {
-            pa_operation_unref(op);
+        case PA_CONTEXT_READY: {
+            failedConnects_ = 0;
+            pa_context_set_subscribe_callback(
+                context_,
+                [](pa_context*, pa_subscription_event_type_t, uint32_t, void* self) {
+                    static_cast<MicrophoneWatch*>(self)->refresh();
+                },
+                this);
+            pa_operation* op =
+                pa_context_subscribe(context_,
+                                     pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SOURCE |
+                                                            PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT),
+                                     nullptr, nullptr);
+            if (op != nullptr) {
+                pa_operation_unref(op);
+            }
+            refresh();
+            return;
         }
-        refresh();
-        return;
-    }
-    case PA_CONTEXT_FAILED:
-    case PA_CONTEXT_TERMINATED:
-        onLost();
-        return;
-    default:
-        return;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            onLost();
+            return;
+        default:
+            return;
     }
 }
 
@@ -180,9 +185,8 @@ void MicrophoneWatch::onSource(const pa_source_info* info, int eol) {
 
 void MicrophoneWatch::onSourceOutput(const pa_source_output_info* info, int eol) {
     if (eol == 0) {
-        sawRecording_ = sawRecording_ ||
-                        (!monitors_.contains(info->source) && info->corked == 0 &&
-                         !isLevelMeter(info) && !isOurs(info));
+        sawRecording_ = sawRecording_ || (!monitors_.contains(info->source) && info->corked == 0 &&
+                                          !isLevelMeter(info) && !isOurs(info));
         return;
     }
     listing_ = false;

@@ -33,8 +33,7 @@ void HistoryTrack::finish(History::Ending how, const QDateTime& at) {
     // A span that ended a while ago (where an absence began) lasted that
     // much less than the monotonic clock has run since it began.
     const qint64 ago = std::max<qint64>(at.msecsTo(clock_.now()), 0);
-    const qint64 length =
-        std::max<qint64>(clock_.monotonicMs() - span_->monotonicStartMs - ago, 0);
+    const qint64 length = std::max<qint64>(clock_.monotonicMs() - span_->monotonicStartMs - ago, 0);
     log_->ended(span_->kind, span_->start, std::max(at, span_->start), length, how);
     span_.reset();
 }

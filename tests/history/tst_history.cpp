@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -11,6 +12,7 @@
 
 #include "StdoutCapture.h"
 #include "TimerFixture.h"
+#include "history/HistoryQueries.h"
 #include "history/HistoryStore.h"
 #include "timer/DNDPeriod.h"
 
@@ -55,6 +57,35 @@ private:
     QString name_;
 };
 
+// A local time of March 2026 at an offset (China's by default), in UTC.
+QDateTime local(int day, int hour, int minute, int offset = 8 * 3600) {
+    return QDateTime(QDate(2026, 3, day), QTime(hour, minute), QTimeZone(offset)).toUTC();
+}
+
+// A few days as they were lived, in China's time unless said: a sitting over
+// midnight, a morning with a natural break and a pause, an evening spent in
+// Berlin (as its clock said), the next morning.
+void writeWeek(HistoryStore& store, FakeClock& clock) {
+    using K = History::Kind;
+    using E = History::Ending;
+    const auto span = [&store](K kind, const QDateTime& from, const QDateTime& to, E how) {
+        store.ended(kind, from, to, from.msecsTo(to), how);
+    };
+    span(K::Sitting, local(1, 23, 30), local(2, 0, 30), E::Reminder);
+    span(K::Rest, local(2, 0, 30), local(2, 0, 35), E::RanOut);
+    span(K::Sitting, local(2, 9, 0), local(2, 9, 50), E::NaturalBreak);
+    store.reminder(local(2, 9, 49), History::ReminderEvent::Held, BusyReason::InCall, false);
+    span(K::Rest, local(2, 9, 50), local(2, 10, 5), E::RanOut);
+    span(K::Pause, local(2, 10, 5), local(2, 10, 20), E::Resumed);
+    span(K::Sitting, local(2, 10, 20), local(2, 11, 0), E::Quit);
+    store.reminder(local(2, 11, 0), History::ReminderEvent::Postponed, BusyReason::None, false);
+    const QTimeZone home = clock.timeZone();
+    clock.setTimeZone(QTimeZone("Europe/Berlin"));
+    span(K::Sitting, local(2, 21, 0, 3600), local(2, 21, 30, 3600), E::Quit);
+    clock.setTimeZone(home);
+    span(K::Sitting, local(3, 9, 0), local(3, 9, 45), E::Reminder);
+}
+
 const QString kPeriods =
     QStringLiteral("SELECT kind, ending, length_ms / 1000 FROM periods ORDER BY id");
 const QString kReminders =
@@ -90,8 +121,8 @@ private slots:
             << QStringList{"run 2701", "run 301", "quit"}
             << QStringList{"sitting reminder 2701", "rest ran-out 301", "sitting quit 0"}
             << QStringList{"delivered  0"};
-        QTest::newRow("a pause") << QStringList{"run 100", "toggle", "run 50", "toggle", "run 10",
-                                                "quit"}
+        QTest::newRow("a pause") << QStringList{"run 100", "toggle", "run 50",
+                                                "toggle",  "run 10", "quit"}
                                  << QStringList{"sitting pause 100", "pause resumed 50",
                                                 "sitting quit 10"}
                                  << QStringList{};
@@ -109,10 +140,9 @@ private slots:
             << QStringList{"run 2701", "run 60", "reset", "quit"}
             << QStringList{"sitting reminder 2701", "rest reset 60", "sitting quit 0"}
             << QStringList{"delivered  0"};
-        QTest::newRow("a held reminder")
-            << QStringList{"busy", "run 2760", "free", "quit"}
-            << QStringList{"sitting reminder 2760", "rest quit 0"}
-            << QStringList{"held full-screen 0", "delivered  0"};
+        QTest::newRow("a held reminder") << QStringList{"busy", "run 2760", "free", "quit"}
+                                         << QStringList{"sitting reminder 2760", "rest quit 0"}
+                                         << QStringList{"held full-screen 0", "delivered  0"};
         QTest::newRow("a postponed reminder")
             << QStringList{"run 2701", "run 20", "postpone", "run 301", "quit"}
             << QStringList{"sitting reminder 2701", "rest postponed 20", "sitting reminder 301",
@@ -195,10 +225,11 @@ private slots:
         tm.toggle();
         f.manager.reset();
         Reader reader(f.path());
-        QCOMPARE(reader.rows(QStringLiteral("SELECT kind, start_offset_s, end_offset_s, length_ms,"
-                                            " end_utc_ms >= start_utc_ms FROM periods ORDER BY id")),
-                 QStringList({"sitting 3600 7200 3600000 1", "pause 7200 7200 0 1",
-                              "sitting 7200 7200 600000 1", "pause 7200 7200 0 1"}));
+        QCOMPARE(
+            reader.rows(QStringLiteral("SELECT kind, start_offset_s, end_offset_s, length_ms,"
+                                       " end_utc_ms >= start_utc_ms FROM periods ORDER BY id")),
+            QStringList({"sitting 3600 7200 3600000 1", "pause 7200 7200 0 1",
+                         "sitting 7200 7200 600000 1", "pause 7200 7200 0 1"}));
     }
 
     // A span the program could not end (killed, crashed) is ended once at
@@ -254,8 +285,7 @@ private slots:
         {
             HistoryStore store(newer, clock);
             QVERIFY(!store.open());
-            store.ended(History::Kind::Sitting, clock.now(), clock.now(), 0,
-                        History::Ending::Quit);
+            store.ended(History::Kind::Sitting, clock.now(), clock.now(), 0, History::Ending::Quit);
             QCOMPARE(store.pending(), 0);
         }
         QVERIFY(capture.text().contains("更新版本"));
@@ -303,11 +333,111 @@ private slots:
         QCOMPARE(aside.size(), 1);
         QCOMPARE(modeOf(dir.filePath(aside[0])), 0600);
         QVERIFY(store.problem().contains(aside[0]));
-        store.ended(History::Kind::Rest, clock.now(), clock.now(), 5000,
-                    History::Ending::RanOut);
+        store.ended(History::Kind::Rest, clock.now(), clock.now(), 5000, History::Ending::RanOut);
         QCOMPARE(capture.text().count("久坐历史文件已损坏"), 1);
         Reader reader(path);
         QCOMPARE(reader.rows(kPeriods), QStringList({"rest ran-out 5"}));
+    }
+
+    // What the statistics read back: a day's spans cut at its midnights, its
+    // counts, the totals per day; each span on the local day it was lived
+    // in, also one recorded in another time zone.
+    void statisticsOfDays() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+        FakeClock clock(QDateTime(QDate(2026, 3, 4), QTime(0, 0), QTimeZone::utc()),
+                        QTimeZone("Asia/Shanghai"));
+        {
+            HistoryStore store(path, clock);
+            QVERIFY(store.open());
+            writeWeek(store, clock);
+            store.inProgress(History::Kind::Sitting, local(3, 12, 0), local(3, 12, 20), 1200000);
+        }
+        HistoryQueries queries(path);
+        QVERIFY(queries.isOpen());
+
+        QStringList day;
+        for (const HistorySpan& span : queries.spansOn(QDate(2026, 3, 2))) {
+            day << QStringLiteral("%1 %2 %3 %4")
+                       .arg(HistoryStore::kindName(span.kind),
+                            span.start.toOffsetFromUtc(span.startOffset).toString("HH:mm"),
+                            QString::number(span.lengthMs / 60000), span.ending);
+        }
+        QCOMPARE(day, QStringList({"sitting 00:00 30 reminder", "rest 00:30 5 ran-out",
+                                   "sitting 09:00 50 natural-break", "rest 09:50 15 ran-out",
+                                   "pause 10:05 15 resumed", "sitting 10:20 40 quit",
+                                   "sitting 21:00 30 quit"}));
+
+        const DaySummary summary = queries.summaryOf(QDate(2026, 3, 2));
+        QCOMPARE(summary.sittingMs, qint64(150) * 60000);
+        QCOMPARE(summary.sittingPeriods, 4);
+        QCOMPARE(summary.longestMs, qint64(60) * 60000);  // the one from the night before
+        QCOMPARE(summary.breaksAfterReminder, 1);
+        QCOMPARE(summary.naturalBreaks, 1);
+        QCOMPARE(summary.remindersHeld, 1);
+        QCOMPARE(summary.remindersPostponed, 1);
+
+        QStringList totals;
+        for (const DayTotal& total : queries.totals(QDate(2026, 3, 3), 4)) {
+            totals << QStringLiteral("%1 %2 %3")
+                          .arg(total.day.toString(Qt::ISODate))
+                          .arg(total.sittingMs / 60000)
+                          .arg(total.longestMs / 60000);
+        }
+        // 3 March has the span going on: twenty minutes so far.
+        QCOMPARE(totals, QStringList({"2026-02-28 0 0", "2026-03-01 30 60", "2026-03-02 150 60",
+                                      "2026-03-03 65 45"}));
+    }
+
+    // The export, byte for byte: a header, one row per span in order of
+    // their starts, local times with the offset they had, CRLF.
+    void csvExport() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+        FakeClock clock(QDateTime(QDate(2026, 3, 4), QTime(0, 0), QTimeZone::utc()),
+                        QTimeZone("Asia/Shanghai"));
+        {
+            HistoryStore store(path, clock);
+            QVERIFY(store.open());
+            store.ended(History::Kind::Sitting, local(2, 9, 0), local(2, 9, 50), 3000000,
+                        History::Ending::NaturalBreak);
+            store.ended(History::Kind::Rest, local(2, 9, 50), local(2, 10, 5), 899600,
+                        History::Ending::RanOut);
+            clock.setTimeZone(QTimeZone("Europe/Berlin"));
+            store.ended(History::Kind::Sitting, local(2, 21, 0, 3600), local(2, 21, 30, 3600),
+                        1800000, History::Ending::Quit);
+        }
+        HistoryQueries queries(path);
+        QBuffer out;
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(queries.exportCsv(out));
+        QCOMPARE(
+            out.data(),
+            QByteArray("类型,开始,结束,时长（秒）,结束方式\r\n"
+                       "久坐,2026-03-02T09:00:00+08:00,2026-03-02T09:50:00+08:00,3000,离开休息\r\n"
+                       "休息,2026-03-02T09:50:00+08:00,2026-03-02T10:05:00+08:00,900,休息完成\r\n"
+                       "久坐,2026-03-02T21:00:00+01:00,2026-03-02T21:30:00+01:00,1800,退出\r\n"));
+    }
+
+    // Clearing takes every finished span and reminder; the span going on
+    // stays, to be finished as ever.
+    void clearHistory() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+        FakeClock clock;
+        HistoryStore store(path, clock);
+        QVERIFY(store.open());
+        writeWeek(store, clock);
+        store.inProgress(History::Kind::Rest, clock.now(), clock.now(), 0);
+        HistoryQueries queries(path);
+        QVERIFY(queries.clear());
+        Reader reader(path);
+        QCOMPARE(reader.rows(QStringLiteral("SELECT (SELECT count(*) FROM periods),"
+                                            " (SELECT count(*) FROM reminders),"
+                                            " (SELECT count(*) FROM in_progress)")),
+                 QStringList({"0 0 1"}));
+        store.ended(History::Kind::Rest, clock.now(), clock.now(), 0, History::Ending::Quit);
+        QCOMPARE(reader.rows(kPeriods), QStringList({"rest quit 0"}));
     }
 
     // Writes that cannot be made now wait, in order, and go with a later

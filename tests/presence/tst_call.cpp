@@ -88,9 +88,7 @@ private slots:
         early.release();
         QTRY_COMPARE(lastStates(changes), QStringList({"video0+", "video0-"}));
 
-        {
-            Holder touched(other);
-        }
+        { Holder touched(other); }
         {
             QFile later(video1);
             QVERIFY(later.open(QIODevice::WriteOnly));  // plugged in: this process makes it
@@ -127,7 +125,8 @@ private slots:
     void microphone() {
         QFETCH(QStringList, stream);
         QFETCH(bool, recording);
-        QVERIFY2(MicrophoneWatch::serverAvailable(), "run inside scripts/with-desktop --sound or --pulseaudio");
+        QVERIFY2(MicrophoneWatch::serverAvailable(),
+                 "run inside scripts/with-desktop --sound or --pulseaudio");
         MicrophoneWatch watch;
         QSignalSpy changed(&watch, &MicrophoneWatch::recordingChanged);
         watch.start();
@@ -150,6 +149,73 @@ private slots:
             QVERIFY(!watch.recording());
             QCOMPARE(changed.size(), 2);
         }
+    }
+
+    // The sound server goes away mid-call and comes back (a restart): no
+    // recording meanwhile, and the watch finds the server again by itself.
+    // A PulseAudio daemon of this test's own, on a socket of its own.
+    void serverRestarts() {
+        QProcess copy;
+        copy.start(QStringLiteral(VORBEL_SOURCE_DIR "/scripts/pulseaudio-copy"), {});
+        QVERIFY(copy.waitForFinished(120000) && copy.exitCode() == 0);
+        const QString root = QString::fromUtf8(copy.readAllStandardOutput().trimmed());
+        const QString modules =
+            QDir(root + QStringLiteral("/usr/lib")).entryList({QStringLiteral("pulse-*")}).value(0);
+        QVERIFY(!modules.isEmpty());
+        const QString moduleDir = root + QStringLiteral("/usr/lib/") + modules + "/modules";
+        QTemporaryDir here;
+        const QString socket = here.filePath(QStringLiteral("native"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString arch = QDir(root + QStringLiteral("/usr/lib"))
+                                 .entryList({QStringLiteral("*-linux-*")}, QDir::Dirs)
+                                 .value(0);
+        env.insert(
+            QStringLiteral("LD_LIBRARY_PATH"),
+            root + QStringLiteral("/usr/lib/") + arch + QStringLiteral("/pulseaudio:") + moduleDir);
+        // A desktop's own server may hold PulseAudio's bus name; this one
+        // needs no bus.
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + here.filePath(QStringLiteral("no-bus")));
+        const auto startServer = [&](QProcess& server) {
+            server.setProcessEnvironment(env);
+            server.start(
+                root + QStringLiteral("/usr/bin/pulseaudio"),
+                {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                 QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+                 QStringLiteral("--dl-search-path=") + moduleDir, QStringLiteral("-L"),
+                 QStringLiteral("module-native-protocol-unix socket=") + socket,
+                 QStringLiteral("-L"),
+                 QStringLiteral("module-null-source source_name=vorbel-microphone")});
+            QDeadlineTimer up(10000);
+            while (!QFileInfo::exists(socket) && !up.hasExpired()) {
+                QTest::qWait(20);
+            }
+            return QFileInfo::exists(socket);
+        };
+        qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+        QProcess server;
+        QVERIFY(startServer(server));
+        MicrophoneWatch watch;
+        watch.start();
+        {
+            Recorder call({QStringLiteral("vorbel-microphone")});
+            QVERIFY(call.ready());
+            QTRY_VERIFY(watch.recording());
+            server.kill();
+            QVERIFY(server.waitForFinished(5000));
+            QTRY_VERIFY(!watch.recording());
+        }
+        QFile::remove(socket);
+        QProcess again;
+        QVERIFY(startServer(again));
+        Recorder call({QStringLiteral("vorbel-microphone")});
+        QVERIFY(call.ready());
+        QTRY_VERIFY_WITH_TIMEOUT(watch.recording(), 10000);
+        call.stop();
+        QTRY_VERIFY(!watch.recording());
+        again.terminate();
+        again.waitForFinished(5000);
+        qunsetenv("PULSE_SERVER");
     }
 
     // A program of PipeWire's own (not through the PulseAudio library), as

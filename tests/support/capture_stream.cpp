@@ -24,16 +24,16 @@ struct Run {
 void onStream(pa_stream* stream, void* data) {
     auto* run = static_cast<Run*>(data);
     switch (pa_stream_get_state(stream)) {
-    case PA_STREAM_READY:
-        std::printf("recording\n");
-        std::fflush(stdout);
-        break;
-    case PA_STREAM_FAILED:
-    case PA_STREAM_TERMINATED:
-        pa_mainloop_quit(run->loop, 1);
-        break;
-    default:
-        break;
+        case PA_STREAM_READY:
+            std::printf("recording\n");
+            std::fflush(stdout);
+            break;
+        case PA_STREAM_FAILED:
+        case PA_STREAM_TERMINATED:
+            pa_mainloop_quit(run->loop, 1);
+            break;
+        default:
+            break;
     }
 }
 
@@ -50,31 +50,33 @@ void onData(pa_stream* stream, size_t, void*) {
 void onContext(pa_context* context, void* data) {
     auto* run = static_cast<Run*>(data);
     switch (pa_context_get_state(context)) {
-    case PA_CONTEXT_READY: {
-        // A level meter asks for 25 peaks a second, as pavucontrol does.
-        const pa_sample_spec spec = run->peak ? pa_sample_spec{PA_SAMPLE_FLOAT32LE, 25, 1}
-                                              : pa_sample_spec{PA_SAMPLE_S16LE, 16000, 1};
-        run->stream = pa_stream_new(context, run->peak ? "Peak detect" : "test call", &spec, nullptr);
-        pa_stream_set_state_callback(run->stream, onStream, run);
-        pa_stream_set_read_callback(run->stream, onData, run);
-        int flags = PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY;
-        if (run->peak) {
-            flags |= PA_STREAM_PEAK_DETECT;
+        case PA_CONTEXT_READY: {
+            // A level meter asks for 25 peaks a second, as pavucontrol does.
+            const pa_sample_spec spec = run->peak ? pa_sample_spec{PA_SAMPLE_FLOAT32LE, 25, 1}
+                                                  : pa_sample_spec{PA_SAMPLE_S16LE, 16000, 1};
+            run->stream =
+                pa_stream_new(context, run->peak ? "Peak detect" : "test call", &spec, nullptr);
+            pa_stream_set_state_callback(run->stream, onStream, run);
+            pa_stream_set_read_callback(run->stream, onData, run);
+            int flags = PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY;
+            if (run->peak) {
+                flags |= PA_STREAM_PEAK_DETECT;
+            }
+            if (run->corked) {
+                flags |= PA_STREAM_START_CORKED;
+            }
+            const pa_buffer_attr attr{uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(-1),
+                                      run->peak ? uint32_t(sizeof(float)) : 3200};
+            pa_stream_connect_record(run->stream, run->source.c_str(), &attr,
+                                     pa_stream_flags_t(flags));
+            break;
         }
-        if (run->corked) {
-            flags |= PA_STREAM_START_CORKED;
-        }
-        const pa_buffer_attr attr{uint32_t(-1), uint32_t(-1), uint32_t(-1), uint32_t(-1),
-                                  run->peak ? uint32_t(sizeof(float)) : 3200};
-        pa_stream_connect_record(run->stream, run->source.c_str(), &attr, pa_stream_flags_t(flags));
-        break;
-    }
-    case PA_CONTEXT_FAILED:
-    case PA_CONTEXT_TERMINATED:
-        pa_mainloop_quit(run->loop, 1);
-        break;
-    default:
-        break;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            pa_mainloop_quit(run->loop, 1);
+            break;
+        default:
+            break;
     }
 }
 

@@ -22,7 +22,8 @@ private slots:
             << int(BusyReason::FullScreen) << QStringLiteral("提醒已推迟（全屏中）");
         QTest::newRow("desktop do-not-disturb")
             << int(BusyReason::DesktopDnd) << QStringLiteral("提醒已推迟（勿扰模式）");
-        QTest::newRow("in a call") << int(BusyReason::InCall) << QStringLiteral("提醒已推迟（通话中）");
+        QTest::newRow("in a call")
+            << int(BusyReason::InCall) << QStringLiteral("提醒已推迟（通话中）");
     }
     void heldUntilFree() {
         QFETCH(int, reason);

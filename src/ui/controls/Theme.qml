@@ -32,6 +32,16 @@ QtObject {
     readonly property color hint: Qt.rgba(0.58, 0.34, 0.05, 1)
     readonly property color macSecondaryText: "#6E6E73"
 
+    // The statistics window's spans and bars, by what the time was.
+    readonly property color spanSitting: "#FF9500"
+    readonly property color spanRest: "#30B350"
+    readonly property color spanPause: "#A0B0CC"
+    readonly property color spanDnd: "#AF52DE"
+    function spanColour(kind) {
+        return kind === "sitting" ? spanSitting : kind === "rest" ? spanRest
+             : kind === "dnd" ? spanDnd : spanPause
+    }
+
     readonly property color panelTop: "#F5F9FF"
     readonly property color panelBottom: "#EBF3FF"
     readonly property color windowBackground: "#ECECEC"

@@ -21,7 +21,9 @@
 #include "timer/TimerManager.h"
 #include "ui/controls/InfoAlert.h"
 #include "ui/controls/QuickSetup.h"
+#include "history/HistoryStore.h"
 #include "ui/dnd/DNDSettingsWindowController.h"
+#include "ui/statistics/StatisticsWindowController.h"
 #include "ui/pairing/PairingWindowController.h"
 #include "ui/panel/PanelWindow.h"
 #include "ui/tray/TrayTexts.h"
@@ -189,6 +191,9 @@ void TrayController::rebuildMenu() {
                      this, &TrayController::toggleFloatingWindow);
     menu_->addAction(timerManager_.isDNDActive() ? TrayTexts::dndActive : TrayTexts::dndSettings,
                      this, &TrayController::showDNDSettings);
+    if (history_) {
+        menu_->addAction(TrayTexts::statistics, this, &TrayController::showStatistics);
+    }
     QString pairing = TrayTexts::pair;
     if (sync_.isPaired()) {
         pairing = sync_.pendingCount() >= 1 ? TrayTexts::pairedPending(sync_.pendingCount())
@@ -349,6 +354,20 @@ DNDSettingsWindowController* TrayController::dndSettings() {
         dndSettings_ = new DNDSettingsWindowController(this);
     }
     return dndSettings_;
+}
+
+StatisticsWindowController* TrayController::statistics() {
+    if (!statistics_ && history_ && clock_) {
+        statistics_ = new StatisticsWindowController(history_->path(), *clock_, this);
+    }
+    return statistics_;
+}
+
+void TrayController::showStatistics() {
+    if (StatisticsWindowController* window = statistics()) {
+        window->show(historyNoticeShown_ ? QString() : history_->problem());
+        historyNoticeShown_ = true;
+    }
 }
 
 void TrayController::showDNDSettings() {

@@ -12,7 +12,10 @@ class QMenu;
 class QMessageBox;
 class QSystemTrayIcon;
 class QTimer;
+class Clock;
 class DNDSettingsWindowController;
+class HistoryStore;
+class StatisticsWindowController;
 class LoginAutostart;
 class PairingWindowController;
 class PanelWindow;
@@ -36,6 +39,11 @@ public:
 
     // Adds the "start at login" item to the menu; the object outlives this one.
     void setAutostart(LoginAutostart* autostart) { autostart_ = autostart; }
+    // Adds the statistics item to the menu; both outlive this object.
+    void setHistory(const HistoryStore* history, const Clock& clock) {
+        history_ = history;
+        clock_ = &clock;
+    }
 
     QSystemTrayIcon* trayIcon() const { return trayIcon_; }
     QMenu* menu() const { return menu_; }
@@ -43,6 +51,9 @@ public:
     PanelWindow* panel();
     // The do-not-disturb window's controller, made on first use.
     DNDSettingsWindowController* dndSettings();
+    // The statistics window's controller, made on first use (null without
+    // a history).
+    StatisticsWindowController* statistics();
     // The pairing window's controller, made on first use.
     PairingWindowController* pairingWindow();
     QString title() const { return title_; }
@@ -67,6 +78,7 @@ public:
     void setInterval(qint64 minutes);
     void toggleFloatingWindow();
     void showDNDSettings();
+    void showStatistics();
     void showPairing();
     void showAbout();
     void quit();
@@ -96,6 +108,11 @@ private:
     // A panel closed for this long is deleted (see panel()).
     QTimer* panelRetire_ = nullptr;
     DNDSettingsWindowController* dndSettings_ = nullptr;
+    const HistoryStore* history_ = nullptr;
+    const Clock* clock_ = nullptr;
+    StatisticsWindowController* statistics_ = nullptr;
+    // The history file's trouble is told in the window once.
+    bool historyNoticeShown_ = false;
     PairingWindowController* pairingWindow_ = nullptr;
     QTimer* trayWatch_ = nullptr;
     QString title_;

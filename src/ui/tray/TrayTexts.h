@@ -16,6 +16,7 @@ inline const QString hideCard = QStringLiteral("🖥️ 隐藏悬浮窗");
 inline const QString showCard = QStringLiteral("🖥️ 显示悬浮窗");
 inline const QString dndActive = QStringLiteral("🔕 免打扰中…");
 inline const QString dndSettings = QStringLiteral("🔕 免打扰设置");
+inline const QString statistics = QStringLiteral("📊 久坐统计");
 inline const QString pair = QStringLiteral("🔗 连接小程序…");
 inline const QString paired = QStringLiteral("🔗 已连接小程序");
 inline QString pairedPending(qint64 count) {

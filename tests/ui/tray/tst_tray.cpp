@@ -28,7 +28,9 @@
 #include "ui/controls/AppIcon.h"
 #include "ui/controls/ColorHex.h"
 #include "ui/controls/QuickSetup.h"
+#include "history/HistoryStore.h"
 #include "ui/dnd/DNDSettingsWindowController.h"
+#include "ui/statistics/StatisticsWindowController.h"
 #include "ui/pairing/PairingWindowController.h"
 #include "ui/panel/PanelWindow.h"
 #include "ui/tray/TrayController.h"
@@ -418,6 +420,30 @@ private slots:
 
         actionNamed(f.bar->menu(), QStringLiteral("退出"))->trigger();
         QCOMPARE(f.quits, 1);
+    }
+
+    // With a history, "📊 久坐统计" follows "🔕 免打扰设置" and opens the
+    // statistics window, once however often; without one it is not there.
+    void statisticsItem() {
+        Fixture f;
+        QTemporaryDir dir;
+        HistoryStore history(dir.filePath(QStringLiteral("history.sqlite")), f.clock);
+        QVERIFY(history.open());
+        f.rebuildMenu();
+        QVERIFY(!texts(f.bar->menu()).contains(QStringLiteral("📊 久坐统计")));
+        f.bar->setHistory(&history, f.clock);
+        f.rebuildMenu();
+        const QStringList items = texts(f.bar->menu());
+        QCOMPARE(items.indexOf(QStringLiteral("📊 久坐统计")),
+                 items.indexOf(QStringLiteral("🔕 免打扰设置")) + 1);
+        actionNamed(f.bar->menu(), QStringLiteral("📊 久坐统计"))->trigger();
+        QQuickView* window = f.bar->statistics()->window();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->title(), QStringLiteral("久坐统计"));
+        actionNamed(f.bar->menu(), QStringLiteral("📊 久坐统计"))->trigger();
+        QCOMPARE(f.bar->statistics()->window(), window);
+        window->close();
     }
 
     // "🔕 免打扰设置" opens the do-not-disturb window, once however often.

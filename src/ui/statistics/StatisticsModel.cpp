@@ -1,0 +1,198 @@
+#include "ui/statistics/StatisticsModel.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QTimeZone>
+
+#include <algorithm>
+
+#include "history/HistoryQueries.h"
+#include "history/HistoryStore.h"
+#include "history/HistoryTexts.h"
+#include "platform/Clock.h"
+#include "ui/statistics/StatisticsTexts.h"
+
+namespace {
+constexpr qint64 kDayMs = 24 * 3600 * 1000;
+constexpr qint64 kHourMs = 3600 * 1000;
+
+qint64 dayStartLocalMs(const QDate& day) {
+    return QDateTime(day, QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+}
+
+QString localClock(const QDateTime& utc, int offset) {
+    return utc.toOffsetFromUtc(offset).toString(QStringLiteral("HH:mm"));
+}
+}  // namespace
+
+StatisticsModel::StatisticsModel(const QString& historyPath, const Clock& clock, QString notice,
+                                 QObject* parent)
+    : QObject(parent),
+      queries_(std::make_unique<HistoryQueries>(historyPath)),
+      clock_(clock),
+      notice_(std::move(notice)) {
+    day_ = today();
+    readDay();
+    readBars();
+}
+
+StatisticsModel::~StatisticsModel() = default;
+
+QDate StatisticsModel::today() const {
+    return clock_.now().toTimeZone(clock_.timeZone()).date();
+}
+
+QString StatisticsModel::dayTitle() const {
+    const QDate now = today();
+    if (day_ == now) {
+        return StatisticsTexts::today + QLatin1Char(' ') + StatisticsTexts::dayTitle(day_);
+    }
+    if (day_ == now.addDays(-1)) {
+        return StatisticsTexts::yesterday + QLatin1Char(' ') + StatisticsTexts::dayTitle(day_);
+    }
+    return StatisticsTexts::dayTitle(day_);
+}
+
+bool StatisticsModel::canGoForward() const {
+    return day_ < today();
+}
+
+QVariantMap StatisticsModel::texts() const {
+    namespace T = StatisticsTexts;
+    return {{QStringLiteral("previousDay"), T::previousDay},
+            {QStringLiteral("nextDay"), T::nextDay},
+            {QStringLiteral("timeline"), T::timeline},
+            {QStringLiteral("sitting"), T::legendSitting},
+            {QStringLiteral("rest"), T::legendRest},
+            {QStringLiteral("pause"), T::legendPause},
+            {QStringLiteral("dnd"), T::legendDnd},
+            {QStringLiteral("longest"), T::longest},
+            {QStringLiteral("week"), T::week},
+            {QStringLiteral("month"), T::month},
+            {QStringLiteral("exportCsv"), T::exportCsv},
+            {QStringLiteral("clear"), T::clear},
+            {QStringLiteral("clearQuestion"), T::clearQuestion},
+            {QStringLiteral("clearConfirm"), T::clearConfirm},
+            {QStringLiteral("cancel"), T::cancel}};
+}
+
+void StatisticsModel::previousDay() {
+    setDay(day_.addDays(-1));
+}
+
+void StatisticsModel::nextDay() {
+    if (canGoForward()) {
+        setDay(day_.addDays(1));
+    }
+}
+
+void StatisticsModel::setDay(const QDate& day) {
+    if (day == day_) {
+        return;
+    }
+    day_ = day;
+    readDay();
+    readBars();  // the chosen day is marked among the bars
+}
+
+void StatisticsModel::showRange(int days) {
+    if ((days == 7 || days == 30) && days != range_) {
+        range_ = days;
+        readBars();
+    }
+}
+
+void StatisticsModel::readDay() {
+    const DaySummary day = queries_->summaryOf(day_);
+    const auto row = [](const QString& label, const QString& value) {
+        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+    };
+    summary_ = {
+        row(StatisticsTexts::sitting, StatisticsTexts::duration(day.sittingMs)),
+        row(StatisticsTexts::periods, StatisticsTexts::times(day.sittingPeriods)),
+        row(StatisticsTexts::longest, StatisticsTexts::duration(day.longestMs)),
+        row(StatisticsTexts::breaks,
+            StatisticsTexts::breaksLine(day.breaksAfterReminder, day.naturalBreaks)),
+        row(StatisticsTexts::reminders,
+            StatisticsTexts::remindersLine(day.remindersHeld, day.remindersPostponed)),
+    };
+    const qint64 from = dayStartLocalMs(day_);
+    spans_.clear();
+    for (const HistorySpan& span : queries_->spansOn(day_)) {
+        const QString kind = HistoryStore::kindName(span.kind);
+        spans_.append(QVariantMap{
+            {QStringLiteral("kind"), kind},
+            {QStringLiteral("from"), double(span.localStartMs() - from) / kDayMs},
+            {QStringLiteral("to"), double(span.localEndMs() - from) / kDayMs},
+            {QStringLiteral("name"),
+             StatisticsTexts::spanName(HistoryTexts::kindLabel(kind),
+                                       localClock(span.start, span.startOffset),
+                                       localClock(span.end, span.endOffset))},
+        });
+    }
+    emit dayChanged();
+}
+
+void StatisticsModel::readBars() {
+    const QList<DayTotal> totals = queries_->totals(today(), range_);
+    qint64 most = 0;
+    qint64 sitting = 0;
+    qint64 longest = 0;
+    int recorded = 0;
+    for (const DayTotal& total : totals) {
+        most = std::max(most, std::max(total.sittingMs, total.longestMs));
+        if (total.sittingMs > 0) {
+            sitting += total.sittingMs;
+            longest += total.longestMs;
+            ++recorded;
+        }
+    }
+    // A whole number of hours at the top, at least one.
+    const qint64 scale = std::max<qint64>((most + kHourMs - 1) / kHourMs, 1) * kHourMs;
+    bars_.clear();
+    for (const DayTotal& total : totals) {
+        bars_.append(QVariantMap{
+            {QStringLiteral("label"), StatisticsTexts::barLabel(total.day)},
+            {QStringLiteral("sitting"), double(total.sittingMs) / scale},
+            {QStringLiteral("longest"), double(total.longestMs) / scale},
+            {QStringLiteral("name"),
+             StatisticsTexts::barName(total.day, total.sittingMs, total.longestMs)},
+            {QStringLiteral("selected"), total.day == day_},
+        });
+    }
+    scaleText_ = StatisticsTexts::duration(scale);
+    averageText_ = recorded == 0 ? StatisticsTexts::noHistory
+                                 : StatisticsTexts::average(range_, recorded, sitting / recorded,
+                                                            longest / recorded);
+    emit barsChanged();
+}
+
+void StatisticsModel::chooseAndExport() {
+    const QString file = QFileDialog::getSaveFileName(
+        nullptr, StatisticsTexts::exportTitle, QDir::home().filePath(StatisticsTexts::exportName),
+        StatisticsTexts::exportFilter);
+    if (!file.isEmpty()) {
+        exportTo(file);
+    }
+}
+
+bool StatisticsModel::exportTo(const QString& file) {
+    // Whole or not at all: a failed export leaves what was there.
+    QSaveFile out(file);
+    const bool done = out.open(QIODevice::WriteOnly) && queries_->exportCsv(out) && out.commit();
+    setNotice(done ? StatisticsTexts::exported(file) : StatisticsTexts::exportFailed(file));
+    return done;
+}
+
+void StatisticsModel::clearHistory() {
+    const bool done = queries_->clear();
+    setNotice(done ? StatisticsTexts::cleared : StatisticsTexts::clearFailed);
+    readDay();
+    readBars();
+}
+
+void StatisticsModel::setNotice(const QString& notice) {
+    notice_ = notice;
+    emit noticeChanged();
+}

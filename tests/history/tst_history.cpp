@@ -86,6 +86,12 @@ void writeWeek(HistoryStore& store, FakeClock& clock) {
     span(K::Sitting, local(3, 9, 0), local(3, 9, 45), E::Reminder);
 }
 
+// Midnight UTC on 4 March, in China's time.
+FakeClock afterTheWeek() {
+    return FakeClock(QDateTime(QDate(2026, 3, 4), QTime(0, 0), QTimeZone::utc()),
+                     QTimeZone("Asia/Shanghai"));
+}
+
 const QString kPeriods =
     QStringLiteral("SELECT kind, ending, length_ms / 1000 FROM periods ORDER BY id");
 const QString kReminders =
@@ -345,8 +351,7 @@ private slots:
     void statisticsOfDays() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("history.sqlite"));
-        FakeClock clock(QDateTime(QDate(2026, 3, 4), QTime(0, 0), QTimeZone::utc()),
-                        QTimeZone("Asia/Shanghai"));
+        FakeClock clock = afterTheWeek();
         {
             HistoryStore store(path, clock);
             QVERIFY(store.open());
@@ -394,8 +399,7 @@ private slots:
     void csvExport() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("history.sqlite"));
-        FakeClock clock(QDateTime(QDate(2026, 3, 4), QTime(0, 0), QTimeZone::utc()),
-                        QTimeZone("Asia/Shanghai"));
+        FakeClock clock = afterTheWeek();
         {
             HistoryStore store(path, clock);
             QVERIFY(store.open());

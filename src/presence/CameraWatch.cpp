@@ -150,6 +150,13 @@ void CameraWatch::readEvents() {
         for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += ssize_t(sizeof(inotify_event)) + event->len;
+            if ((event->mask & IN_Q_OVERFLOW) != 0) {
+                // Events were lost: ask afresh who holds each camera.
+                for (auto device = devices_.begin(); device != devices_.end(); ++device) {
+                    setOpen(device.key(), *device, heldOpen(device.key()));
+                }
+                continue;
+            }
             const QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
             if (event->wd == folderWatch_) {
                 if (!isVideoNode(name)) {

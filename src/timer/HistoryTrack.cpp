@@ -16,8 +16,6 @@ void HistoryTrack::follow(History::Kind kind, History::Ending how, bool restart,
     QDateTime from = at ? std::min(*at, now) : now;
     if (span_) {
         from = std::max(from, span_->start);
-    }
-    if (span_) {
         finish(how, from);
     }
     begin(kind, from, monotonic - from.msecsTo(now));

@@ -70,6 +70,14 @@ qint64 HistorySpan::localStartMs() const {
     return start.toMSecsSinceEpoch() + qint64(startOffset) * 1000;
 }
 
+double HistorySpan::startInDay(const QDate& day) const {
+    return double(localStartMs() - dayStartLocalMs(day)) / kDayMs;
+}
+
+double HistorySpan::endInDay(const QDate& day) const {
+    return double(localEndMs() - dayStartLocalMs(day)) / kDayMs;
+}
+
 qint64 HistorySpan::localEndMs() const {
     // A span over a switch back to winter time may end at a local time
     // before its start: it never runs backwards on the day's axis.

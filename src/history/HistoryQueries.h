@@ -24,6 +24,9 @@ struct HistorySpan {
     // Local wall-clock times, as milliseconds of a clock without zones.
     qint64 localStartMs() const;
     qint64 localEndMs() const;
+    // Where it lies on `day`'s 24-hour line, as fractions of the day.
+    double startInDay(const QDate& day) const;
+    double endInDay(const QDate& day) const;
 };
 
 // One local day, as the statistics window's "today" shows it.

@@ -39,14 +39,12 @@ public:
     // (writes wait and open it again later) or is of a newer program (left
     // as it is; nothing is written).
     bool open();
-    bool isOpen() const { return open_; }
     QString path() const { return path_; }
     // What the statistics window says about the file, once: that an
     // unreadable one was set aside (empty if nothing happened).
     QString problem() const { return problem_; }
     // Writes still waiting.
     int pending() const { return int(pending_.size()); }
-    QString connectionName() const { return connection_; }
 
     void inProgress(History::Kind kind, const QDateTime& start, const QDateTime& now,
                     qint64 lengthMs) override;

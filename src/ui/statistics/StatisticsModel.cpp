@@ -14,12 +14,7 @@
 #include "ui/statistics/StatisticsTexts.h"
 
 namespace {
-constexpr qint64 kDayMs = 24 * 3600 * 1000;
 constexpr qint64 kHourMs = 3600 * 1000;
-
-qint64 dayStartLocalMs(const QDate& day) {
-    return QDateTime(day, QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
-}
 
 QString localClock(const QDateTime& utc, int offset) {
     return utc.toOffsetFromUtc(offset).toString(QStringLiteral("HH:mm"));
@@ -93,7 +88,17 @@ void StatisticsModel::setDay(const QDate& day) {
     }
     day_ = day;
     readDay();
-    readBars();  // the chosen day is marked among the bars
+    markChosenDay();
+}
+
+void StatisticsModel::markChosenDay() {
+    // The bars end today whichever day is shown: only the mark moves.
+    for (int i = 0; i < bars_.size(); ++i) {
+        QVariantMap bar = bars_.at(i).toMap();
+        bar.insert(QStringLiteral("selected"), barDays_.value(i) == day_);
+        bars_[i] = bar;
+    }
+    emit barsChanged();
 }
 
 void StatisticsModel::showRange(int days) {
@@ -117,14 +122,13 @@ void StatisticsModel::readDay() {
         row(StatisticsTexts::reminders,
             StatisticsTexts::remindersLine(day.remindersHeld, day.remindersPostponed)),
     };
-    const qint64 from = dayStartLocalMs(day_);
     spans_.clear();
     for (const HistorySpan& span : queries_->spansOn(day_)) {
         const QString kind = HistoryStore::kindName(span.kind);
         spans_.append(QVariantMap{
             {QStringLiteral("kind"), kind},
-            {QStringLiteral("from"), double(span.localStartMs() - from) / kDayMs},
-            {QStringLiteral("to"), double(span.localEndMs() - from) / kDayMs},
+            {QStringLiteral("from"), span.startInDay(day_)},
+            {QStringLiteral("to"), span.endInDay(day_)},
             {QStringLiteral("name"),
              StatisticsTexts::spanName(HistoryTexts::kindLabel(kind),
                                        localClock(span.start, span.startOffset),
@@ -151,7 +155,9 @@ void StatisticsModel::readBars() {
     // A whole number of hours at the top, at least one.
     const qint64 scale = std::max<qint64>((most + kHourMs - 1) / kHourMs, 1) * kHourMs;
     bars_.clear();
+    barDays_.clear();
     for (const DayTotal& total : totals) {
+        barDays_.append(total.day);
         bars_.append(QVariantMap{
             {QStringLiteral("label"), StatisticsTexts::barLabel(total.day)},
             {QStringLiteral("sitting"), double(total.sittingMs) / scale},

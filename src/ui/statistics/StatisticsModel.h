@@ -48,7 +48,6 @@ public:
     QString averageText() const { return averageText_; }
     QString notice() const { return notice_; }
     QVariantMap texts() const;
-    QDate day() const { return day_; }
 
     Q_INVOKABLE void previousDay();
     Q_INVOKABLE void nextDay();
@@ -68,6 +67,7 @@ private:
     void setDay(const QDate& day);
     void readDay();
     void readBars();
+    void markChosenDay();
     void setNotice(const QString& notice);
 
     std::unique_ptr<HistoryQueries> queries_;
@@ -77,6 +77,7 @@ private:
     QVariantList summary_;
     QVariantList spans_;
     QVariantList bars_;
+    QList<QDate> barDays_;
     QString scaleText_;
     QString averageText_;
     QString notice_;

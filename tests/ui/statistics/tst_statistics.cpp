@@ -79,6 +79,16 @@ private slots:
         QTest::keyClick(view, Qt::Key_Left);
         QCOMPARE(model->dayTitle(), QStringLiteral("昨天 12月12日 星期六"));
         QVERIFY(model->canGoForward());
+        // The bars stay on the last 7 days; the day shown is marked among them.
+        QStringList marked;
+        for (const QVariant& bar : model->bars()) {
+            if (bar.toMap().value(QStringLiteral("selected")).toBool()) {
+                marked << bar.toMap().value(QStringLiteral("label")).toString();
+            }
+        }
+        QCOMPARE(marked, QStringList({"12/12"}));
+        QCOMPARE(model->bars().last().toMap().value(QStringLiteral("label")).toString(),
+                 QStringLiteral("12/13"));
         // A whole day: the last rest ends 18:00 or a little past it.
         QVERIFY(model->spans().last().toMap().value(QStringLiteral("to")).toDouble() > 0.74);
         QTest::keyClick(view, Qt::Key_Left);

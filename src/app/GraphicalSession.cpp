@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include "platform/Console.h"
 #include "platform/CurrentDesktop.h"
 #include <QtGlobal>
 
@@ -27,6 +28,11 @@ bool graphicalSessionFound() {
     return reachable;
 }
 
+void sayNoGraphicalSession() {
+    consoleLine(QStringLiteral("未找到图形会话：沃贝需要在桌面会话中运行（DISPLAY 与 "
+                               "WAYLAND_DISPLAY 均未设置，或所指的显示无法连接）"));
+}
+
 SessionEnvironment SessionEnvironment::current() {
     return {qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_CURRENT_DESKTOP"), qgetenv("WAYLAND_DISPLAY"),
             qgetenv("DISPLAY")};
@@ -39,4 +45,14 @@ QByteArray preferredPlatform(const SessionEnvironment& session) {
     }
     return desktopListNames(session.currentDesktop, "GNOME") ? QByteArrayLiteral("xcb")
                                                              : QByteArray();
+}
+
+GuiArguments::GuiArguments(int argc, char* argv[])
+    : platform_(preferredPlatform(SessionEnvironment::current())), values_(argv, argv + argc) {
+    if (!platform_.isEmpty()) {
+        values_.push_back(option_.data());
+        values_.push_back(platform_.data());
+    }
+    count_ = int(values_.size());
+    values_.push_back(nullptr);
 }

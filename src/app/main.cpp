@@ -1,5 +1,3 @@
-#include <vector>
-
 #include <QApplication>
 #include <QStandardPaths>
 
@@ -7,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/DesktopReminderDelivery.h"
 #include "app/GraphicalSession.h"
+#include "app/StatisticsApp.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/LoginAutostart.h"
@@ -28,28 +27,22 @@
 #include "ui/controls/QuitShortcut.h"
 #include "ui/popup/ReminderAlertDialog.h"
 #include "ui/popup/ReminderWindowController.h"
+#include "ui/statistics/StatisticsProcess.h"
 
 int main(int argc, char* argv[]) {
+    if (argc > 1 && qstrcmp(argv[1], StatisticsProcess::kOption) == 0) {
+        return StatisticsApp::run(argc, argv);
+    }
     if (argc > 1) {
         return CommandLine::answer(argc, argv);
     }
     if (!graphicalSessionFound()) {
-        consoleLine(QStringLiteral("未找到图形会话：沃贝需要在桌面会话中运行（DISPLAY 与 "
-                                   "WAYLAND_DISPLAY 均未设置，或所指的显示无法连接）"));
+        sayNoGraphicalSession();
         return 1;
     }
     QuickSetup::useSoftwareRendering();
-    // Qt's documented -platform option, added to the arguments it reads.
-    std::vector<char*> arguments(argv, argv + argc);
-    QByteArray platformOption("-platform");
-    QByteArray platform = preferredPlatform(SessionEnvironment::current());
-    if (!platform.isEmpty()) {
-        arguments.push_back(platformOption.data());
-        arguments.push_back(platform.data());
-    }
-    int argumentCount = int(arguments.size());
-    arguments.push_back(nullptr);
-    QApplication app(argumentCount, arguments.data());
+    GuiArguments arguments(argc, argv);
+    QApplication app(arguments.count(), arguments.values());
     QApplication::setApplicationName(QStringLiteral("vorbel"));
     QApplication::setApplicationDisplayName(QStringLiteral("沃贝"));
     QApplication::setDesktopFileName(QStringLiteral("vorbel"));

@@ -111,6 +111,9 @@ bool HistoryQueries::isOpen() const {
 
 QList<HistorySpan> HistoryQueries::spansBetween(qint64 fromLocalMs, qint64 toLocalMs) const {
     QList<HistorySpan> spans;
+    if (!isOpen()) {
+        return spans;  // no history yet
+    }
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     // The span going on now, as far as the last word of it: it belongs on
     // today's line too.
@@ -174,6 +177,9 @@ DaySummary HistoryQueries::summaryOf(const QDate& day) const {
             }
         }
     }
+    if (!isOpen()) {
+        return summary;
+    }
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.prepare(
         QStringLiteral("SELECT event, count(*) FROM reminders"
@@ -222,6 +228,9 @@ QList<DayTotal> HistoryQueries::totals(const QDate& last, int count) const {
 }
 
 bool HistoryQueries::exportCsv(QIODevice& out) const {
+    if (!isOpen()) {
+        return false;
+    }
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT kind, start_utc_ms, start_offset_s, end_utc_ms,"
@@ -257,7 +266,7 @@ bool HistoryQueries::exportCsv(QIODevice& out) const {
 
 bool HistoryQueries::clear() {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!db.transaction()) {
+    if (!db.isOpen() || !db.transaction()) {
         return false;
     }
     QSqlQuery query(db);

@@ -34,6 +34,11 @@ inline const QString cleared = QStringLiteral("久坐历史已清除");
 inline const QString exportTitle = QStringLiteral("导出久坐历史");
 inline const QString exportFilter = QStringLiteral("CSV 文件 (*.csv)");
 inline const QString exportName = QStringLiteral("久坐历史.csv");
+// Console lines about the window's own process.
+inline QString processNotStarted(const QString& error) {
+    return QStringLiteral("久坐统计窗口无法单独启动（%1），改在本进程中打开").arg(error);
+}
+inline const QString processCrashed = QStringLiteral("久坐统计窗口意外退出");
 inline QString exported(const QString& file) {
     return QStringLiteral("已导出到 %1").arg(file);
 }

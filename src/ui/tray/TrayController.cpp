@@ -23,7 +23,7 @@
 #include "ui/controls/QuickSetup.h"
 #include "history/HistoryStore.h"
 #include "ui/dnd/DNDSettingsWindowController.h"
-#include "ui/statistics/StatisticsWindowController.h"
+#include "ui/statistics/StatisticsProcess.h"
 #include "ui/pairing/PairingWindowController.h"
 #include "ui/panel/PanelWindow.h"
 #include "ui/tray/TrayTexts.h"
@@ -356,15 +356,15 @@ DNDSettingsWindowController* TrayController::dndSettings() {
     return dndSettings_;
 }
 
-StatisticsWindowController* TrayController::statistics() {
+StatisticsProcess* TrayController::statistics() {
     if (!statistics_ && history_ && clock_) {
-        statistics_ = new StatisticsWindowController(history_->path(), *clock_, this);
+        statistics_ = new StatisticsProcess(history_->path(), *clock_, this);
     }
     return statistics_;
 }
 
 void TrayController::showStatistics() {
-    if (StatisticsWindowController* window = statistics()) {
+    if (StatisticsProcess* window = statistics()) {
         window->show(historyNoticeShown_ ? QString() : history_->problem());
         historyNoticeShown_ = true;
     }

@@ -15,7 +15,7 @@ class QTimer;
 class Clock;
 class DNDSettingsWindowController;
 class HistoryStore;
-class StatisticsWindowController;
+class StatisticsProcess;
 class LoginAutostart;
 class PairingWindowController;
 class PanelWindow;
@@ -51,9 +51,9 @@ public:
     PanelWindow* panel();
     // The do-not-disturb window's controller, made on first use.
     DNDSettingsWindowController* dndSettings();
-    // The statistics window's controller, made on first use (null without
-    // a history).
-    StatisticsWindowController* statistics();
+    // The statistics window's process, made on first use (null without a
+    // history).
+    StatisticsProcess* statistics();
     // The pairing window's controller, made on first use.
     PairingWindowController* pairingWindow();
     QString title() const { return title_; }
@@ -110,7 +110,7 @@ private:
     DNDSettingsWindowController* dndSettings_ = nullptr;
     const HistoryStore* history_ = nullptr;
     const Clock* clock_ = nullptr;
-    StatisticsWindowController* statistics_ = nullptr;
+    StatisticsProcess* statistics_ = nullptr;
     // The history file's trouble is told in the window once.
     bool historyNoticeShown_ = false;
     PairingWindowController* pairingWindow_ = nullptr;

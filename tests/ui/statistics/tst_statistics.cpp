@@ -13,6 +13,7 @@
 #include "Screenshots.h"
 #include "history/HistoryStore.h"
 #include "ui/statistics/StatisticsModel.h"
+#include "ui/statistics/StatisticsProcess.h"
 #include "ui/statistics/StatisticsWindowController.h"
 
 namespace {
@@ -43,6 +44,16 @@ class StatisticsTest : public QObject {
     }
     static StatisticsModel* modelOf(QQuickView* view) {
         return qvariant_cast<StatisticsModel*>(view->rootObject()->property("model"));
+    }
+    // The window titled "久坐统计" of process `pid`, as xdotool names it.
+    static QString windowOf(qint64 pid) {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
+                      QStringLiteral("^久坐统计$")});
+        search.waitForFinished(5000);
+        return QString::fromLatin1(search.readAllStandardOutput()).trimmed();
     }
     static QString firstValue(StatisticsModel* model) {
         return model->summary().value(0).toMap().value(QStringLiteral("value")).toString();
@@ -150,6 +161,51 @@ private slots:
         QCOMPARE(model->averageText(),
                  QStringLiteral("还没有记录：沃贝运行时会自动记下每段久坐与休息"));
         QCOMPARE(model->notice(), QStringLiteral("久坐历史已清除"));
+        view->close();
+    }
+
+    // From the tray the window runs in the program started again: a second
+    // call brings the same one forward, Escape closes it and its process
+    // ends; the tray going takes an open one with it. Where the program
+    // cannot be started, the window opens in this process.
+    void ownProcess() {
+        qint64 second = 0;
+        {
+            StatisticsProcess process(path_, clock_);
+            process.setProgram(QStringLiteral(VORBEL_BINARY));
+            QSignalSpy shown(&process, &StatisticsProcess::shown);
+            QSignalSpy closed(&process, &StatisticsProcess::closed);
+            process.show();
+            QVERIFY(shown.wait(10000));
+            const qint64 first = process.processId();
+            const QString window = windowOf(first);
+            QVERIFY2(!window.isEmpty(), "no window titled 久坐统计 of the started process");
+            process.show();
+            QTest::qWait(300);
+            QCOMPARE(process.processId(), first);
+            QCOMPARE(windowOf(first), window);
+            QCOMPARE(closed.count(), 0);
+
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                               QStringLiteral("key"), QStringLiteral("Escape")});
+            QVERIFY(closed.wait(5000));
+            QCOMPARE(process.processId(), 0);
+
+            process.show();
+            QVERIFY(shown.wait(10000));
+            second = process.processId();
+            QVERIFY(second > 0 && second != first);
+        }
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(second)));
+
+        StatisticsProcess missing(path_, clock_);
+        missing.setProgram(dir_.filePath(QStringLiteral("no-such-program")));
+        missing.show(QStringLiteral("久坐历史文件已损坏"));
+        QTRY_VERIFY(missing.fallback());
+        QQuickView* view = missing.fallback()->window();
+        QVERIFY(view && QTest::qWaitForWindowExposed(view));
+        QCOMPARE(modelOf(view)->notice(), QStringLiteral("久坐历史文件已损坏"));
         view->close();
     }
 };

@@ -30,7 +30,7 @@
 #include "ui/controls/QuickSetup.h"
 #include "history/HistoryStore.h"
 #include "ui/dnd/DNDSettingsWindowController.h"
-#include "ui/statistics/StatisticsWindowController.h"
+#include "ui/statistics/StatisticsProcess.h"
 #include "ui/pairing/PairingWindowController.h"
 #include "ui/panel/PanelWindow.h"
 #include "ui/tray/TrayController.h"
@@ -436,14 +436,15 @@ private slots:
         const QStringList items = texts(f.bar->menu());
         QCOMPARE(items.indexOf(QStringLiteral("📊 久坐统计")),
                  items.indexOf(QStringLiteral("🔕 免打扰设置")) + 1);
+        StatisticsProcess* statistics = f.bar->statistics();
+        statistics->setProgram(QStringLiteral(VORBEL_BINARY));
+        QSignalSpy shown(statistics, &StatisticsProcess::shown);
         actionNamed(f.bar->menu(), QStringLiteral("📊 久坐统计"))->trigger();
-        QQuickView* window = f.bar->statistics()->window();
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QCOMPARE(window->title(), QStringLiteral("久坐统计"));
+        QVERIFY(shown.wait(10000));
+        const qint64 process = statistics->processId();
+        QVERIFY(process > 0);
         actionNamed(f.bar->menu(), QStringLiteral("📊 久坐统计"))->trigger();
-        QCOMPARE(f.bar->statistics()->window(), window);
-        window->close();
+        QCOMPARE(statistics->processId(), process);
     }
 
     // "🔕 免打扰设置" opens the do-not-disturb window, once however often.

@@ -1,0 +1,90 @@
+#include "app/StatisticsApp.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QQuickView>
+#include <QSocketNotifier>
+
+#include "app/GraphicalSession.h"
+#include "history/HistoryStore.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
+#include "ui/controls/QuickSetup.h"
+#include "ui/statistics/StatisticsProcess.h"
+#include "ui/statistics/StatisticsWindowController.h"
+
+namespace {
+// Follows the tray's pipe on standard input: a "raise" line brings the
+// window forward, its end (the tray quit or died) ends this process.
+void followTray(QApplication& app, StatisticsWindowController& window) {
+    auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+    auto* pending = new QByteArray;
+    QObject::connect(notifier, &QObject::destroyed, [pending] { delete pending; });
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app, &window, notifier, pending] {
+        char buffer[256];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+            return;
+        }
+        if (got <= 0) {
+            notifier->setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        pending->append(buffer, got);
+        qsizetype end;
+        while ((end = pending->indexOf('\n')) >= 0) {
+            const QByteArray line = pending->left(end);
+            pending->remove(0, end + 1);
+            if (line == StatisticsProcess::kRaise && window.window()) {
+                QuickSetup::present(window.window());
+            }
+        }
+        // A line this long is not ours: drop it rather than grow.
+        if (pending->size() > 4096) {
+            pending->clear();
+        }
+    });
+}
+
+bool startedByTray() {
+    struct stat input {};
+    return ::fstat(STDIN_FILENO, &input) == 0 && S_ISFIFO(input.st_mode);
+}
+}  // namespace
+
+namespace StatisticsApp {
+int run(int argc, char* argv[]) {
+    if (!graphicalSessionFound()) {
+        sayNoGraphicalSession();
+        return 1;
+    }
+    const QString historyPath =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : HistoryStore::defaultPath();
+    const QString notice = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    QuickSetup::useSoftwareRendering();
+    GuiArguments arguments(argc, argv);
+    QApplication app(arguments.count(), arguments.values());
+    QApplication::setApplicationName(QStringLiteral("vorbel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("沃贝"));
+    QApplication::setDesktopFileName(QStringLiteral("vorbel"));
+
+    SystemClock clock;
+    StatisticsWindowController window(historyPath, clock);
+    window.show(notice);
+    if (!window.window()) {
+        return 1;
+    }
+    if (startedByTray()) {
+        followTray(app, window);
+        QObject::connect(window.window(), &QQuickWindow::frameSwapped, &app,
+                         [] { consoleLine(QString::fromLatin1(StatisticsProcess::kShown)); },
+                         Qt::SingleShotConnection);
+    }
+    // The window is deleted once closed, and with it the last window goes.
+    return app.exec();
+}
+}  // namespace StatisticsApp

@@ -1,8 +1,9 @@
 // The statistics window and the history over a year of use (about 20,000
 // spans): the window's open time from the menu's call to the window on
-// screen, the file's size, what recording one span costs the main thread,
-// and the program's own memory (Anonymous + Swap) before the window, with
-// it open, and a minute after it closed. Needs a display; run it inside
+// screen (in its own process, as the tray opens it), the file's size, what
+// recording one span costs the main thread, and the program's own memory
+// (Anonymous + Swap) before the window, with it open, and a minute after it
+// closed. Needs a display; run it inside
 // the private desktop:
 //   scripts/with-desktop -- build/bench/bench_statistics
 #include <QApplication>
@@ -19,11 +20,13 @@
 #include "HistorySeed.h"
 #include "history/HistoryStore.h"
 #include "ui/controls/QuickSetup.h"
-#include "ui/statistics/StatisticsWindowController.h"
+#include "ui/statistics/StatisticsProcess.h"
 
 namespace {
-double ownMiB() {
-    QFile file(QStringLiteral("/proc/self/smaps_rollup"));
+// A process's own memory (Anonymous + Swap); this one's by default.
+double ownMiB(qint64 pid = 0) {
+    QFile file(pid ? QStringLiteral("/proc/%1/smaps_rollup").arg(pid)
+                   : QStringLiteral("/proc/self/smaps_rollup"));
     double kib = 0;
     if (file.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : file.readAll().split('\n')) {
@@ -48,8 +51,10 @@ private slots:
     void aYearOfHistory() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("history.sqlite"));
-        const QTimeZone zone("Asia/Shanghai");
-        FakeClock clock(QDateTime(QDate(2026, 12, 13), QTime(7, 0), QTimeZone::utc()), zone);
+        // The window's process reads the history on the real clock: the
+        // year ends now.
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        FakeClock clock(QDateTime::currentDateTimeUtc(), zone);
         const int spans = HistorySeed::year(path, clock.now(), zone, 10, true);
         say("spans stored", spans, "");
 
@@ -67,21 +72,25 @@ private slots:
         }
         say("database size", double(QFileInfo(path).size()) / (1024 * 1024), "MiB");
 
+        // The window as the tray opens it: the program started again. Its
+        // open time runs from the call to its first frame on screen.
         const double before = ownMiB();
-        StatisticsWindowController controller(path, clock);
         for (int round = 0; round < 5; ++round) {
+            StatisticsProcess window(path, clock);
+            window.setProgram(QStringLiteral(VORBEL_BINARY));
+            QSignalSpy shown(&window, &StatisticsProcess::shown);
             QElapsedTimer timer;
             timer.start();
-            controller.show();
-            QVERIFY(QTest::qWaitForWindowExposed(controller.window()));
-            say(round == 0 ? "open, first (QML engine made)" : "open again", timer.elapsed(), "ms");
+            window.show();
+            QVERIFY(shown.wait(10000));
+            say(round == 0 ? "open, first (page cache cold or warm)" : "open again",
+                timer.elapsed(), "ms");
             if (round == 0) {
                 QTest::qWait(500);
                 say("own memory before the window", before, "MiB");
                 say("own memory with the window open", ownMiB(), "MiB");
+                say("the window's process, its own memory", ownMiB(window.processId()), "MiB");
             }
-            controller.window()->close();
-            QTest::qWait(200);
         }
         QTest::qWait(60000);
         say("own memory a minute after it closed", ownMiB(), "MiB");

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The panel as a screen reader finds it: the real program, its panel opened,
-# read through the desktop's AT-SPI registry (at-spi2-core), not through Qt.
+# The panel and the statistics window as a screen reader finds them: the real
+# program, its panel opened, then the statistics window's own process on the
+# history that run wrote, read through the desktop's AT-SPI registry
+# (at-spi2-core), not through Qt.
 #   atspi_test.sh /path/to/vorbel
 set -u
 vorbel=$1
@@ -34,4 +36,36 @@ label|久坐中|45 分钟
 WANT
 [ "$failed" -eq 0 ] || cat "$tree"
 kill "$program" && wait "$program" 2>/dev/null
+
+# The statistics window as the tray starts it: a pipe on its input, whose
+# end closes it.
+history=$XDG_DATA_HOME/vorbel/history.sqlite
+check "the run kept a history" test -s "$history"
+failed_before=$failed
+exec {window_input}> >("$vorbel" --statistics-window "$history" >"$work/statistics.log" 2>&1)
+window=$!
+for _ in $(seq 1 50); do
+  /usr/bin/python3 "$(dirname "$0")/atspi_tree.py" vorbel >"$tree"
+  grep -qxF 'push button|清除历史…|' "$tree" && break
+  sleep 0.1
+done
+while IFS= read -r want; do
+  check "a screen reader finds \"$want\"" grep -qxF "$want" "$tree"
+done <<'WANT'
+frame|久坐统计|久坐统计
+push button|前一天|
+push button|后一天|
+label|久坐次数 1 次|
+push button|近 7 天|
+push button|近 30 天|
+push button|导出 CSV…|
+push button|清除历史…|
+WANT
+check "the day is read as its title" grep -qE '^heading\|今天 [0-9]+月[0-9]+日 星期.\|$' "$tree"
+check "the day's line is read as its spans" grep -qE '^image\|全天时间线：久坐 [0-9:]+–[0-9:]+\|$' "$tree"
+check "the hidden confirmation is not read" test "$(grep -c '清除全部久坐历史' "$tree")" -eq 0
+[ "$failed" -eq "$failed_before" ] || cat "$tree"
+exec {window_input}>&-
+for _ in $(seq 1 50); do kill -0 "$window" 2>/dev/null || break; sleep 0.1; done
+check "the window's process ends with its input" test ! -e "/proc/$window"
 summary

@@ -1,6 +1,7 @@
 """Prints the accessible tree of the running program named in argv[1], as a
 screen reader sees it over AT-SPI: one "role|name|description" line a node
-with a name. Waits up to 10 s for the program and its windows to appear."""
+with a name that is showing (a hidden one is not read out). Waits up to 10 s
+for the program and its windows to appear."""
 import sys
 import time
 
@@ -11,6 +12,8 @@ def walk(node, depth=0):
     if node is None or depth > 40:
         return
     try:
+        if not node.getState().contains(pyatspi.STATE_SHOWING):
+            return
         if node.name:
             print(f"{node.getRoleName()}|{node.name}|{node.description}")
         for child in node:

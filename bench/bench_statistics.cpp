@@ -59,8 +59,18 @@ private slots:
         say("spans stored", spans, "");
 
         {
+            // What the tray holds for the history all day: the writer's
+            // connection, opened (and checked) on a year of it.
+            const double beforeStore = ownMiB();
+            QElapsedTimer opening;
+            opening.start();
             HistoryStore store(path, clock);
             QVERIFY(store.open());
+            say("opening the history (main thread)", opening.elapsed(), "ms");
+            for (int i = 0; i < 60; ++i) {
+                store.inProgress(History::Kind::Sitting, clock.now(), clock.now(), i);
+            }
+            say("the open history's own memory", ownMiB() - beforeStore, "MiB");
             QElapsedTimer timer;
             timer.start();
             constexpr int kEvents = 1000;

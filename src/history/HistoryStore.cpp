@@ -24,6 +24,9 @@ const QString kNotADatabase = QStringLiteral("26");
 // more of spans; past it the oldest go.
 constexpr int kMaxPending = 2000;
 
+// The writer's page cache: what one append and the in-progress row touch.
+constexpr int kWriterCacheKiB = 128;
+
 // One step per schema version, from the first; step N makes version N.
 const QList<QStringList> kMigrations = {
     {
@@ -204,6 +207,10 @@ HistoryStore::Opened HistoryStore::openDatabase() {
         ownerOnly(path_, false);
     }
     QSqlQuery query(db);
+    // The tray keeps this connection all day only to append: the check
+    // below reads every page, and with SQLite's default cache a year of
+    // history would stay in memory for nothing.
+    query.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kWriterCacheKiB));
     const auto unreadable = [&query] {
         const QString code = query.lastError().nativeErrorCode();
         return code == kCorrupt || code == kNotADatabase;

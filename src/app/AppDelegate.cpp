@@ -1,13 +1,11 @@
 #include "app/AppDelegate.h"
 
-#include <csignal>
 
 #include <QCoreApplication>
 
 #include "history/HistoryStore.h"
 #include "platform/LoginAutostart.h"
 #include "reminder/NotificationManager.h"
-#include "platform/UnixSignals.h"
 #include "presence/BusyMonitor.h"
 #include "presence/PresenceMonitor.h"
 #include "sync/SyncService.h"
@@ -35,9 +33,6 @@ void AppDelegate::startMainApp() {
     if (timerManager_) {
         return;
     }
-    // First, so a signal that arrives while the rest starts up still takes
-    // the orderly quit path (it is acted on once the event loop runs again).
-    installSignalHandlers();
     timerManager_ =
         std::make_unique<TimerManager>(services_.clock, services_.preferences, services_.reminders,
                                        services_.sync, services_.makeTimerSources(),
@@ -86,13 +81,6 @@ void AppDelegate::showPanel() {
     if (tray_) {
         tray_->showPanelWindow();
     }
-}
-
-void AppDelegate::installSignalHandlers() {
-    signals_ = new UnixSignals(this);
-    // Both signals take the ordinary quit path, so the offline report runs.
-    connect(signals_, &UnixSignals::received, this, [] { QCoreApplication::quit(); });
-    signals_->install({SIGTERM, SIGINT});
 }
 
 void AppDelegate::applicationWillTerminate() {

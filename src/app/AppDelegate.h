@@ -18,7 +18,6 @@ class TrayController;
 class SyncService;
 class TimerManager;
 class TimerSources;
-class UnixSignals;
 
 // At launch builds the timer, the tray and the card over the services main
 // made; at quit runs the last report.
@@ -63,12 +62,9 @@ public:
     void showPanel();
 
 private:
-    void installSignalHandlers();
-
     Services services_;
     std::unique_ptr<TimerManager> timerManager_;
     std::unique_ptr<CountdownWindowController> countdownWindow_;
     std::unique_ptr<TrayController> tray_;
-    UnixSignals* signals_ = nullptr;
     bool terminated_ = false;
 };

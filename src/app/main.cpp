@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <QApplication>
 #include <QStandardPaths>
 
@@ -12,6 +14,7 @@
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
 #include "platform/SingleInstance.h"
+#include "platform/UnixSignals.h"
 #include "history/HistoryStore.h"
 #include "presence/BusyMonitor.h"
 #include "presence/PresenceMonitor.h"
@@ -54,6 +57,12 @@ int main(int argc, char* argv[]) {
         consoleLine(QStringLiteral("沃贝已在运行，已请它打开面板"));
         return 0;
     }
+    // Before anything else starts: a SIGTERM or SIGINT that comes while the
+    // services are made still takes the ordinary quit path (and its offline
+    // report), acted on once the event loop runs.
+    UnixSignals signalsToQuit;
+    QObject::connect(&signalsToQuit, &UnixSignals::received, &app, [] { QCoreApplication::quit(); });
+    signalsToQuit.install({SIGTERM, SIGINT});
 
     // The long-lived services, each made once and handed to whoever needs
     // it. Declared after the application object, so they are gone (the

@@ -1,6 +1,7 @@
 #include "app/StatisticsApp.h"
 
 #include <cerrno>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,9 +22,8 @@ namespace {
 // window forward, its end (the tray quit or died) ends this process.
 void followTray(QApplication& app, StatisticsWindowController& window) {
     auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
-    auto* pending = new QByteArray;
-    QObject::connect(notifier, &QObject::destroyed, [pending] { delete pending; });
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app, &window, notifier, pending] {
+    auto pending = std::make_shared<QByteArray>();
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&window, notifier, pending] {
         char buffer[256];
         const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -35,10 +35,7 @@ void followTray(QApplication& app, StatisticsWindowController& window) {
             return;
         }
         pending->append(buffer, got);
-        qsizetype end;
-        while ((end = pending->indexOf('\n')) >= 0) {
-            const QByteArray line = pending->left(end);
-            pending->remove(0, end + 1);
+        for (const QByteArray& line : StatisticsProcess::takeLines(*pending)) {
             if (line == StatisticsProcess::kRaise && window.window()) {
                 QuickSetup::present(window.window());
             }

@@ -83,16 +83,25 @@ void StatisticsProcess::readOutput() {
         return;
     }
     output_ += process_->readAllStandardOutput();
-    qsizetype end;
-    while ((end = output_.indexOf('\n')) >= 0) {
-        const QByteArray line = output_.left(end);
-        output_.remove(0, end + 1);
+    for (const QByteArray& line : takeLines(output_)) {
         if (line == kShown) {
             emit shown();
         } else {
             consoleLine(QString::fromUtf8(line));
         }
     }
+}
+
+QList<QByteArray> StatisticsProcess::takeLines(QByteArray& buffer) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    qsizetype end;
+    while ((end = buffer.indexOf('\n', start)) >= 0) {
+        lines.append(buffer.mid(start, end - start));
+        start = end + 1;
+    }
+    buffer.remove(0, start);
+    return lines;
 }
 
 void StatisticsProcess::openHere(const QString& notice, const QString& error) {

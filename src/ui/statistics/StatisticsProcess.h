@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,6 +28,9 @@ public:
     static constexpr char kOption[] = "--statistics-window";
     static constexpr char kRaise[] = "raise";
     static constexpr char kShown[] = "shown";
+
+    // The whole lines at the front of `buffer`, taken out of it.
+    static QList<QByteArray> takeLines(QByteArray& buffer);
 
     StatisticsProcess(QString historyPath, const Clock& clock, QObject* parent = nullptr);
     // Closes the window and waits a moment for its process to end.

@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QGuiApplication>
 #include <QList>
 
 #include "platform/Console.h"
@@ -45,6 +46,12 @@ QByteArray preferredPlatform(const SessionEnvironment& session) {
     }
     return desktopListNames(session.currentDesktop, "GNOME") ? QByteArrayLiteral("xcb")
                                                              : QByteArray();
+}
+
+void nameApplication() {
+    QGuiApplication::setApplicationName(QStringLiteral("vorbel"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("沃贝"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vorbel"));
 }
 
 GuiArguments::GuiArguments(int argc, char* argv[])

@@ -32,6 +32,10 @@ struct SessionEnvironment {
 // names in QT_QPA_PLATFORM always wins.
 QByteArray preferredPlatform(const SessionEnvironment& session);
 
+// The program's names as the desktop shows them: after its windows' titles,
+// and the menu entry (vorbel.desktop) its windows belong to.
+void nameApplication();
+
 // The arguments for the application object: the program's own, with Qt's
 // documented -platform option added when preferredPlatform() names one.
 class GuiArguments {

@@ -65,9 +65,7 @@ int run(int argc, char* argv[]) {
     QuickSetup::useSoftwareRendering();
     GuiArguments arguments(argc, argv);
     QApplication app(arguments.count(), arguments.values());
-    QApplication::setApplicationName(QStringLiteral("vorbel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("沃贝"));
-    QApplication::setDesktopFileName(QStringLiteral("vorbel"));
+    nameApplication();
 
     SystemClock clock;
     StatisticsWindowController window(historyPath, clock);

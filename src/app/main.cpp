@@ -46,9 +46,7 @@ int main(int argc, char* argv[]) {
     QuickSetup::useSoftwareRendering();
     GuiArguments arguments(argc, argv);
     QApplication app(arguments.count(), arguments.values());
-    QApplication::setApplicationName(QStringLiteral("vorbel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("沃贝"));
-    QApplication::setDesktopFileName(QStringLiteral("vorbel"));
+    nameApplication();
     // A tray program: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 

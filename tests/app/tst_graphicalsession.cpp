@@ -47,6 +47,31 @@ private slots:
         QFETCH(QByteArray, expected);
         QCOMPARE(::preferredPlatform({qpaPlatform, desktop, wayland, x11}), expected);
     }
+
+    // What the application object is given, for the tray and the statistics
+    // window alike: the program's own arguments, then Qt's -platform option
+    // where one is preferred, ended by a null pointer as argv is.
+    void guiArguments() {
+        char program[] = "vorbel";
+        char option[] = "--statistics-window";
+        char* argv[] = {program, option, nullptr};
+        qunsetenv("QT_QPA_PLATFORM");
+        qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+        qputenv("WAYLAND_DISPLAY", "wayland-0");
+        qputenv("DISPLAY", ":0");
+        GuiArguments onGnome(2, argv);
+        QCOMPARE(onGnome.count(), 4);
+        const QList<QByteArray> given{onGnome.values()[0], onGnome.values()[1],
+                                      onGnome.values()[2], onGnome.values()[3]};
+        QCOMPARE(given, QList<QByteArray>({"vorbel", "--statistics-window", "-platform", "xcb"}));
+        QCOMPARE(onGnome.values()[4], nullptr);
+
+        qputenv("XDG_CURRENT_DESKTOP", "KDE");
+        GuiArguments onPlasma(2, argv);
+        QCOMPARE(onPlasma.count(), 2);
+        QCOMPARE(onPlasma.values()[1], option);
+        QCOMPARE(onPlasma.values()[2], nullptr);
+    }
 };
 
 QTEST_GUILESS_MAIN(GraphicalSessionTest)

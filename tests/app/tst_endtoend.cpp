@@ -1,5 +1,7 @@
 #include <signal.h>
 
+#include <functional>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QJsonArray>
@@ -198,6 +200,38 @@ class EndToEndTest : public QObject {
         return found;
     }
 
+    // A paired run at ten times speed with its card shown, held over the
+    // end of its one-minute work phase: `hold` starts what holds the
+    // reminder, and while it lasts there is no popup, no notification and
+    // the card stands aside; `release` ends it, and the popup (within
+    // `popupWithinMs`), the notification and the card (where it was) come.
+    void holdOverTheWorkEnd(Run& run, const std::function<void()>& hold,
+                            const std::function<void()>& release, int popupWithinMs) {
+        const int notificationsBefore = reminderNotifications();
+        QVERIFY(run.pairWith(companion.host()));
+        run.start(companion.certificatePath(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(!cardPlace().isEmpty(), 10000);
+        const QByteArray place = cardPlace();
+        hold();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(cardPlace().isEmpty(), 5000);
+        // The minute runs out in six seconds; wait well past it.
+        QTest::qWait(12000);
+        QVERIFY(!popupVisible());
+        QCOMPARE(reminderNotifications(), notificationsBefore);
+        QVERIFY(cardPlace().isEmpty());
+
+        release();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(popupVisible(), popupWithinMs);
+        QTRY_VERIFY_WITH_TIMEOUT(reminderNotifications() > notificationsBefore, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(cardPlace(), place, 5000);
+    }
+
 private slots:
     void initTestCase() {
         QDBusConnection bus = QDBusConnection::sessionBus();
@@ -374,28 +408,22 @@ private slots:
     // the popup and the notification at once and the card back where it was,
     // and the sitting period ends then.
     void fullScreenHoldsTheReminder() {
-        const int notificationsBefore = reminderNotifications();
         Run run;
-        QVERIFY(run.pairWith(companion.host()));
-        run.start(companion.certificatePath(), true);
-        QTRY_VERIFY_WITH_TIMEOUT(!cardPlace().isEmpty(), 10000);
-        const QByteArray place = cardPlace();
-
         QProcess presentation;
-        presentation.start(QStringLiteral(VORBEL_FULLSCREEN_WINDOW), {});
-        QVERIFY(presentation.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(cardPlace().isEmpty(), 5000);
-        // The minute runs out in six seconds; wait well past it.
-        QTest::qWait(12000);
-        QVERIFY(!popupVisible());
-        QCOMPARE(reminderNotifications(), notificationsBefore);
-        QVERIFY(companion.requests(QStringLiteral("/httpReport")).empty());
-        QVERIFY(cardPlace().isEmpty());
-
-        presentation.write("normal\n");
-        QTRY_VERIFY_WITH_TIMEOUT(popupVisible(), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(reminderNotifications() > notificationsBefore, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(cardPlace(), place, 5000);
+        holdOverTheWorkEnd(
+            run,
+            [&] {
+                presentation.start(QStringLiteral(VORBEL_FULLSCREEN_WINDOW), {});
+                QVERIFY(presentation.waitForStarted(5000));
+            },
+            [&] {
+                QVERIFY(companion.requests(QStringLiteral("/httpReport")).empty());
+                presentation.write("normal\n");
+            },
+            3000);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QVERIFY2(companion.waitForRequests(QStringLiteral("/httpReport"), 1, 15000),
                  run.process.readAll().constData());
         const QJsonObject event = firstReportedEvents().first().toObject();
@@ -460,29 +488,25 @@ private slots:
         if (!QFile::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/pulse/native")) {
             QSKIP("needs a sound server (scripts/with-desktop --sound)");
         }
-        const int notificationsBefore = reminderNotifications();
         Run run;
-        QVERIFY(run.pairWith(companion.host()));
-        run.start(companion.certificatePath(), true);
-        QTRY_VERIFY_WITH_TIMEOUT(!cardPlace().isEmpty(), 10000);
-        const QByteArray place = cardPlace();
-        QVERIFY(run.process.peek(1 << 16).contains("通话（麦克风录音、摄像头）"));
-
         QProcess call;
-        call.start(QStringLiteral(VORBEL_CAPTURE_STREAM), {QStringLiteral("vorbel-microphone")});
-        QVERIFY(call.waitForReadyRead(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(cardPlace().isEmpty(), 5000);
-        // The minute runs out in six seconds; wait well past it.
-        QTest::qWait(12000);
-        QVERIFY(!popupVisible());
-        QCOMPARE(reminderNotifications(), notificationsBefore);
-        QVERIFY(cardPlace().isEmpty());
-
-        call.closeWriteChannel();
-        QVERIFY(call.waitForFinished(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(popupVisible(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(reminderNotifications() > notificationsBefore, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(cardPlace(), place, 5000);
+        holdOverTheWorkEnd(
+            run,
+            [&] {
+                QVERIFY(run.process.peek(1 << 16).contains("通话（麦克风录音、摄像头）"));
+                call.start(QStringLiteral(VORBEL_CAPTURE_STREAM),
+                           {QStringLiteral("vorbel-microphone")});
+                QVERIFY(call.waitForReadyRead(5000));
+            },
+            [&] {
+                call.closeWriteChannel();
+                QVERIFY(call.waitForFinished(5000));
+            },
+            // The call's end counts ten (program) seconds later.
+            5000);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QVERIFY(run.stop(SIGTERM, 5000));
     }
 

@@ -42,7 +42,9 @@ kill "$program" && wait "$program" 2>/dev/null
 history=$XDG_DATA_HOME/vorbel/history.sqlite
 check "the run kept a history" test -s "$history"
 failed_before=$failed
-exec {window_input}> >("$vorbel" --statistics-window "$history" >"$work/statistics.log" 2>&1)
+# With what the tray has to say about the file, as when it set one aside.
+notice='久坐历史文件无法读取，已另存为 history.sqlite.unreadable-20261213-220000'
+exec {window_input}> >("$vorbel" --statistics-window "$history" "$notice" >"$work/statistics.log" 2>&1)
 window=$!
 for _ in $(seq 1 50); do
   /usr/bin/python3 "$(dirname "$0")/atspi_tree.py" vorbel >"$tree"
@@ -61,6 +63,7 @@ push button|近 30 天|
 push button|导出 CSV…|
 push button|清除历史…|
 WANT
+check "the tray's notice is read" grep -qxF "label|$notice|" "$tree"
 check "the day is read as its title" grep -qE '^heading\|今天 [0-9]+月[0-9]+日 星期.\|$' "$tree"
 check "the day's line is read as its spans" grep -qE '^image\|全天时间线：久坐 [0-9:]+–[0-9:]+\|$' "$tree"
 check "the hidden confirmation is not read" test "$(grep -c '清除全部久坐历史' "$tree")" -eq 0

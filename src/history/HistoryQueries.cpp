@@ -8,6 +8,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "history/HistoryStore.h"
 #include "history/HistoryTexts.h"
@@ -23,9 +25,34 @@ qint64 dayStartLocalMs(const QDate& day) {
     return QDateTime(day, QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
 }
 
-// The part of `span` that lies between two local times, its length in
-// proportion (a span's local times may be more or less than its length
-// apart: a sleep, a clock set).
+// The instant at which `span` passed the local time `localMs` (one of its
+// ends, or a midnight inside it), with the offset the clock had then. Only
+// the two ends' offsets are known; a midnight is taken at the offset the
+// span began with unless that instant would lie past its end (the offset
+// changed before midnight).
+std::pair<QDateTime, int> instantOf(const HistorySpan& span, qint64 localMs) {
+    if (localMs <= span.localStartMs()) {
+        return {span.start, span.startOffset};
+    }
+    if (localMs >= span.localEndMs()) {
+        return {span.end, span.endOffset};
+    }
+    int offset = span.startOffset;
+    qint64 utcMs = localMs - qint64(offset) * 1000;
+    if (utcMs > span.end.toMSecsSinceEpoch()) {
+        offset = span.endOffset;
+        utcMs = localMs - qint64(offset) * 1000;
+    }
+    utcMs = std::clamp(utcMs, span.start.toMSecsSinceEpoch(),
+                       std::max(span.start.toMSecsSinceEpoch(), span.end.toMSecsSinceEpoch()));
+    return {QDateTime::fromMSecsSinceEpoch(utcMs, QTimeZone::utc()), offset};
+}
+
+// The part of `span` that lies between two local times. Its length is the
+// span's in proportion to the real time the part covers (a span's length
+// may differ from its instants' distance: a sleep, a clock set), and its
+// local ends are exactly the cut: a day's line across a clock change ends
+// at its midnight and the next day's begins there.
 HistorySpan cut(const HistorySpan& span, qint64 fromLocalMs, qint64 toLocalMs) {
     const qint64 start = span.localStartMs();
     const qint64 end = span.localEndMs();
@@ -35,9 +62,12 @@ HistorySpan cut(const HistorySpan& span, qint64 fromLocalMs, qint64 toLocalMs) {
         return span;
     }
     HistorySpan part = span;
-    part.start = span.start.addMSecs(cutStart - start);
-    part.end = span.start.addMSecs(cutEnd - start);
-    part.lengthMs = end > start ? span.lengthMs * (cutEnd - cutStart) / (end - start) : 0;
+    std::tie(part.start, part.startOffset) = instantOf(span, cutStart);
+    std::tie(part.end, part.endOffset) = instantOf(span, cutEnd);
+    const qint64 whole = span.start.msecsTo(span.end);
+    part.lengthMs =
+        whole > 0 ? qint64(double(span.lengthMs) * double(part.start.msecsTo(part.end)) / whole)
+                  : 0;
     return part;
 }
 
@@ -49,6 +79,36 @@ History::Kind kindFrom(const QString& word) {
         }
     }
     return History::Kind::Pause;  // a newer program's kind: not sitting, not rest
+}
+
+// Appends `span` to `spans` in order. "5 分钟后再提醒" sent the person back to
+// work: the minutes the reminder stood were still sitting, and the sitting
+// period before it goes on through them into the one after, as the timer
+// and the companion count it. So a sitting period that ended with a
+// reminder, the rest that was postponed, and the sitting that followed read
+// as one sitting period, ended as the last of them was.
+void joinPostponed(QList<HistorySpan>& spans, HistorySpan span) {
+    static const QString reminder = HistoryStore::endingName(History::Ending::Reminder);
+    static const QString postponed = HistoryStore::endingName(History::Ending::Postponed);
+    const bool wasPostponedRest = span.kind == History::Kind::Rest && span.ending == postponed;
+    if (wasPostponedRest) {
+        span.kind = History::Kind::Sitting;
+    }
+    if (!spans.isEmpty()) {
+        HistorySpan& last = spans.last();
+        const bool joins = last.kind == History::Kind::Sitting &&
+                           span.kind == History::Kind::Sitting && last.end == span.start &&
+                           ((last.ending == reminder && wasPostponedRest) ||
+                            (last.ending == postponed && !wasPostponedRest));
+        if (joins) {
+            last.end = span.end;
+            last.endOffset = span.endOffset;
+            last.lengthMs += span.lengthMs;
+            last.ending = span.ending;
+            return;
+        }
+    }
+    spans.append(std::move(span));
 }
 
 QString csvField(const QString& field) {
@@ -139,12 +199,17 @@ QList<HistorySpan> HistoryQueries::spansBetween(qint64 fromLocalMs, qint64 toLoc
         span.endOffset = query.value(4).toInt();
         span.lengthMs = std::max(query.value(5).toLongLong(), qint64{0});
         span.ending = query.value(6).toString();
-        const qint64 start = span.localStartMs();
-        const qint64 end = span.localEndMs();
-        if (start < toLocalMs && (end > fromLocalMs || (start == end && start >= fromLocalMs))) {
-            spans.append(span);
-        }
+        joinPostponed(spans, std::move(span));
     }
+    spans.erase(std::remove_if(spans.begin(), spans.end(),
+                               [&](const HistorySpan& span) {
+                                   const qint64 start = span.localStartMs();
+                                   const qint64 end = span.localEndMs();
+                                   return !(start < toLocalMs &&
+                                            (end > fromLocalMs ||
+                                             (start == end && start >= fromLocalMs)));
+                               }),
+                spans.end());
     return spans;
 }
 

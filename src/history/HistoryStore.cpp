@@ -171,6 +171,7 @@ bool HistoryStore::open() {
         case Opened::Ready:
             open_ = true;
             recoverUncleanExit();
+            flush();
             return true;
         case Opened::Newer:
             newer_ = true;
@@ -285,7 +286,10 @@ void HistoryStore::recoverUncleanExit() {
           endingName(History::Ending::UncleanExit)}});
     recovered.statements.append({QStringLiteral("DELETE FROM in_progress"), {}});
     query.finish();
-    submit(std::move(recovered));
+    // Before what this run is waiting to write: a file that opens late
+    // already has this run's spans queued, and the clean-up of the last run
+    // must not take this run's span in progress with it.
+    pending_.prepend(std::move(recovered));
 }
 
 void HistoryStore::setAside() {

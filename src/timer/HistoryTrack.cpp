@@ -28,10 +28,15 @@ void HistoryTrack::end(History::Ending how) {
 }
 
 void HistoryTrack::finish(History::Ending how, const QDateTime& at) {
-    // A span that ended a while ago (where an absence began) lasted that
-    // much less than the monotonic clock has run since it began.
-    const qint64 ago = std::max<qint64>(at.msecsTo(clock_.now()), 0);
-    const qint64 length = std::max<qint64>(clock_.monotonicMs() - span_->monotonicStartMs - ago, 0);
+    const qint64 sinceStart = std::max<qint64>(clock_.monotonicMs() - span_->monotonicStartMs, 0);
+    // A span that ended a while ago (where an absence began) is measured on
+    // the wall clock up to that moment: the time since then may hold a sleep,
+    // which the monotonic clock never saw, so it cannot be subtracted from
+    // it. Both clocks read the span's start alike (`shift` follows jumps),
+    // and the monotonic one still caps it against a clock set forward.
+    const qint64 length = at < clock_.now()
+                              ? std::clamp<qint64>(span_->start.msecsTo(at), 0, sinceStart)
+                              : sinceStart;
     log_->ended(span_->kind, span_->start, std::max(at, span_->start), length, how);
     span_.reset();
 }
@@ -43,6 +48,17 @@ void HistoryTrack::shift(qint64 ms) {
 }
 
 void HistoryTrack::alive() {
+    // A pause or a do-not-disturb span has nothing new to keep as it goes
+    // on (it is no sitting and no rest): the row written as it began stands,
+    // and a night in a do-not-disturb period writes nothing.
+    if (span_ && (span_->kind == History::Kind::Pause ||
+                  span_->kind == History::Kind::DoNotDisturb)) {
+        return;
+    }
+    tellInProgress();
+}
+
+void HistoryTrack::tellInProgress() {
     if (log_ != nullptr && span_) {
         log_->inProgress(span_->kind, span_->start, clock_.now(),
                          std::max<qint64>(clock_.monotonicMs() - span_->monotonicStartMs, 0));
@@ -57,5 +73,5 @@ void HistoryTrack::reminder(History::ReminderEvent what, BusyReason why, bool ma
 
 void HistoryTrack::begin(History::Kind kind, const QDateTime& start, qint64 monotonicStartMs) {
     span_ = Span{kind, start, monotonicStartMs};
-    alive();
+    tellInProgress();
 }

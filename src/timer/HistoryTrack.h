@@ -26,7 +26,8 @@ public:
     // The wall clock was set or the computer slept: the span began that
     // much later on the new clock.
     void shift(qint64 ms);
-    // Tells the log how far the span in progress has come.
+    // Tells the log how far the span in progress has come, where that is
+    // worth keeping.
     void alive();
     void reminder(History::ReminderEvent what, BusyReason why = BusyReason::None,
                   bool manual = false);
@@ -39,6 +40,7 @@ private:
     };
     void begin(History::Kind kind, const QDateTime& start, qint64 monotonicStartMs);
     void finish(History::Ending how, const QDateTime& at);
+    void tellInProgress();
 
     Clock& clock_;
     HistoryLog* log_;

@@ -142,6 +142,10 @@ private slots:
             << QStringList{"run 1000", "away", "run 300", "back", "run 10", "quit"}
             << QStringList{"sitting natural-break 1000", "rest ran-out 300", "sitting quit 10"}
             << QStringList{};
+        QTest::newRow("a sleep: the sitting ends where the lid closed, the rest is the night")
+            << QStringList{"run 1200", "away", "sleep 36000", "run 1", "back", "run 10", "quit"}
+            << QStringList{"sitting natural-break 1200", "rest ran-out 36001", "sitting quit 10"}
+            << QStringList{};
         QTest::newRow("a rest cut short")
             << QStringList{"run 2701", "run 60", "reset", "quit"}
             << QStringList{"sitting reminder 2701", "rest reset 60", "sitting quit 0"}
@@ -182,6 +186,8 @@ private slots:
                 tm.setIntervalMinutes(step[1].toInt());
             } else if (what == QLatin1String("away")) {
                 tm.userAway(f.clock.now());
+            } else if (what == QLatin1String("sleep")) {
+                f.clock.suspendFor(step[1].toInt());
             } else if (what == QLatin1String("back")) {
                 tm.userBack();
             } else if (what == QLatin1String("busy")) {
@@ -212,6 +218,44 @@ private slots:
         QCOMPARE(reader.rows(kReminders), reminders);
         QCOMPARE(reader.rows(QStringLiteral("SELECT count(*) FROM in_progress")),
                  QStringList({"0"}));
+    }
+
+    // The span in progress is kept up to date every half minute while it
+    // grows (a sitting, a rest), not while it stands still: a night in a
+    // do-not-disturb period or a paused afternoon writes it once.
+    void inProgressWrittenWhileItGrows() {
+        struct CountingLog final : HistoryLog {
+            QStringList writes;
+            void inProgress(History::Kind kind, const QDateTime&, const QDateTime&,
+                            qint64) override {
+                writes << HistoryStore::kindName(kind);
+            }
+            void ended(History::Kind, const QDateTime&, const QDateTime&, qint64,
+                       History::Ending) override {}
+            void reminder(const QDateTime&, History::ReminderEvent, BusyReason, bool) override {}
+        } log;
+        TimerFixture f;
+        f.history = &log;
+        TimerManager& tm = f.create();
+        const auto halfMinutes = [&f](int count) {
+            for (int i = 0; i < count; ++i) {
+                f.run(30);
+                f.sources->fireDndCheck();
+            }
+        };
+        halfMinutes(4);
+        tm.toggle();
+        halfMinutes(120);
+        tm.toggle();
+        const LocalCalendarFields now = f.clock.localFields();
+        tm.setDndPeriods({DNDPeriod(now.hour, now.minute, (now.hour + 8) % 24, now.minute)});
+        tm.evaluateDND();
+        halfMinutes(8 * 120 - 1);
+        QCOMPARE(log.writes, QStringList({"sitting", "sitting", "sitting", "sitting", "sitting",
+                                          "pause", "sitting", "dnd"}));
+        halfMinutes(2);  // the period is over
+        QCOMPARE(log.writes.mid(8), QStringList({"sitting", "sitting", "sitting"}));
+        f.manager.reset();
     }
 
     // Spans keep their true length and their moment's local offset: across a
@@ -259,6 +303,43 @@ private slots:
         QCOMPARE(reader.rows(QStringLiteral("SELECT kind, ending, length_ms, end_utc_ms - "
                                             "start_utc_ms FROM periods")),
                  QStringList({"sitting unclean-exit 630000 630000"}));
+    }
+
+    // A file that opens only after this run has begun (held locked by
+    // another program at start): the last run's span is ended first, and
+    // this run's span in progress survives its clean-up.
+    void uncleanExitRecoveredBeforeALateOpen() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+        FakeClock clock;
+        const QDateTime lastRun = clock.now();
+        {
+            HistoryStore store(path, clock);
+            QVERIFY(store.open());
+            store.inProgress(History::Kind::Sitting, lastRun, lastRun.addSecs(600), 600000);
+        }  // killed
+        clock.advance(3600);
+        const QDateTime thisRun = clock.now();
+        auto locker = std::make_unique<Reader>(path);
+        QSqlQuery lock(locker->db());
+        QVERIFY(lock.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(lock.exec(QStringLiteral("COMMIT")));  // the lock stays with the connection
+        StdoutCapture capture;
+        HistoryStore store(path, clock);
+        QVERIFY(!store.open());
+        store.inProgress(History::Kind::Sitting, thisRun, thisRun, 0);
+        QCOMPARE(store.pending(), 1);
+        lock.finish();
+        locker.reset();
+        clock.advance(30);
+        store.inProgress(History::Kind::Sitting, thisRun, clock.now(), 30000);
+        QCOMPARE(store.pending(), 0);
+        Reader reader(path);
+        QCOMPARE(reader.rows(QStringLiteral("SELECT kind, ending, length_ms FROM periods")),
+                 QStringList({"sitting unclean-exit 600000"}));
+        QCOMPARE(reader.rows(QStringLiteral("SELECT kind, start_utc_ms, length_ms FROM in_progress")),
+                 QStringList({QStringLiteral("sitting %1 30000").arg(thisRun.toMSecsSinceEpoch())}));
     }
 
     // The file and its folder are the user's alone; the schema is made from
@@ -392,6 +473,82 @@ private slots:
         // 3 March has the span going on: twenty minutes so far.
         QCOMPARE(totals, QStringList({"2026-02-28 0 0", "2026-03-01 30 60", "2026-03-02 150 60",
                                       "2026-03-03 65 45"}));
+    }
+
+    // A night over a clock change, cut at its midnight: Saturday's part
+    // ends at 24:00 and Sunday's begins at 00:00 (no overlap with the next
+    // span, no gap), each as long as the real time it covers.
+    void dayLinesAcrossAClockChange_data() {
+        QTest::addColumn<QDate>("saturday");
+        QTest::addColumn<qint64>("saturdayMinutes");
+        QTest::addColumn<qint64>("sundayMinutes");
+        QTest::newRow("to summer time") << QDate(2026, 3, 28) << qint64(120) << qint64(420);
+        QTest::newRow("to winter time") << QDate(2026, 10, 24) << qint64(120) << qint64(540);
+    }
+    void dayLinesAcrossAClockChange() {
+        QFETCH(QDate, saturday);
+        QFETCH(qint64, saturdayMinutes);
+        QFETCH(qint64, sundayMinutes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+        const QTimeZone berlin("Europe/Berlin");
+        const QDate sunday = saturday.addDays(1);
+        FakeClock clock(QDateTime(sunday, QTime(12, 0), berlin), berlin);
+        {
+            HistoryStore store(path, clock);
+            QVERIFY(store.open());
+            const QDateTime from(saturday, QTime(22, 0), berlin);
+            const QDateTime to(sunday, QTime(8, 0), berlin);
+            store.ended(History::Kind::Sitting, from, to, from.msecsTo(to), History::Ending::Quit);
+            store.ended(History::Kind::Sitting, to, to.addSecs(3600), 3600000,
+                        History::Ending::Quit);
+        }
+        HistoryQueries queries(path);
+        const auto line = [&queries](const QDate& day) {
+            QStringList spans;
+            for (const HistorySpan& span : queries.spansOn(day)) {
+                spans << QStringLiteral("%1-%2 %3")
+                             .arg(span.startInDay(day) * 24)
+                             .arg(span.endInDay(day) * 24)
+                             .arg(span.lengthMs / 60000);
+            }
+            return spans;
+        };
+        QCOMPARE(line(saturday), QStringList({QStringLiteral("22-24 %1").arg(saturdayMinutes)}));
+        QCOMPARE(line(sunday), QStringList({QStringLiteral("0-8 %1").arg(sundayMinutes),
+                                            QStringLiteral("8-9 60")}));
+        QCOMPARE(queries.summaryOf(saturday).sittingMs, saturdayMinutes * 60000);
+    }
+
+    // "5 分钟后再提醒" sends the person back to work: in the statistics the
+    // sitting period goes on through the minutes the reminder stood, and
+    // only the reminder that was followed counts as a break after one.
+    void postponedReminderIsNoBreak() {
+        HistoryFixture f;
+        TimerManager& tm = f.create();
+        const QDate day = f.clock.now().toTimeZone(f.clock.timeZone()).date();
+        f.run(2701);
+        f.run(20);
+        tm.postponeReminder();
+        f.run(301);  // the reminder again
+        f.run(301);  // a rest taken whole
+        f.run(10);
+        f.manager.reset();
+        HistoryQueries queries(f.path());
+        QStringList spans;
+        for (const HistorySpan& span : queries.spansOn(day)) {
+            spans << QStringLiteral("%1 %2 %3")
+                         .arg(HistoryStore::kindName(span.kind), span.ending)
+                         .arg(span.lengthMs / 1000);
+        }
+        QCOMPARE(spans, QStringList({"sitting reminder 3022", "rest ran-out 301",
+                                     "sitting quit 10"}));
+        const DaySummary summary = queries.summaryOf(day);
+        QCOMPARE(summary.sittingPeriods, 2);
+        QCOMPARE(summary.sittingMs, qint64(3032000));
+        QCOMPARE(summary.longestMs, qint64(3022000));
+        QCOMPARE(summary.breaksAfterReminder, 1);
+        QCOMPARE(summary.remindersPostponed, 1);
     }
 
     // The export, byte for byte: a header, one row per span in order of

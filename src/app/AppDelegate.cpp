@@ -59,6 +59,10 @@ void AppDelegate::startMainApp() {
         };
         connect(busy, &BusyMonitor::reasonChanged, timer, follow);
         connect(timer, &TimerManager::postponeWhenBusyChanged, card, follow);
+        if (PresenceMonitor* presence = services_.presence) {
+            connect(busy, &BusyMonitor::reasonChanged, presence,
+                    [presence, busy] { presence->setPresentWhileBusy(busy->meansPresence()); });
+        }
         busy->start();
         follow();
     }

@@ -24,11 +24,13 @@ public:
     // Starts the sources that answer and says on the console which (one line).
     void start();
     BusyReason reason() const { return reason_; }
-    // What the floating card keeps out of: a full-screen window, a call
-    // (the reasons that outrank the desktop's do-not-disturb).
-    bool cardStepsAside() const {
+    // A full-screen window or a call (the reasons that outrank the
+    // desktop's do-not-disturb): somebody is at the computer however still
+    // the input, and the floating card keeps out of the way.
+    bool meansPresence() const {
         return reason_ == BusyReason::FullScreen || reason_ == BusyReason::InCall;
     }
+    bool cardStepsAside() const { return meansPresence(); }
     QStringList sources() const { return running_; }
 
 signals:

@@ -1,5 +1,7 @@
 #include "presence/PresenceMonitor.h"
 
+#include <QDBusServiceWatcher>
+
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "presence/LoginManagerPresence.h"
@@ -20,7 +22,8 @@ void PresenceMonitor::offerIdleSource(PresenceSource* source, const QString& nam
     offeredIdle_.append({source, name});
 }
 
-bool PresenceMonitor::adopt(PresenceSource* source, const QString& name, Kind kind) {
+bool PresenceMonitor::adopt(PresenceSource* source, const QString& name, Kind kind,
+                            const Make& make) {
     if (!source->available()) {
         delete source;
         return false;
@@ -37,9 +40,10 @@ bool PresenceMonitor::adopt(PresenceSource* source, const QString& name, Kind ki
                     &PresenceMonitor::onIdleInhibitedChanged);
         }
     }
-    connect(source, &PresenceSource::lost, this, [this, source, name, kind] {
+    connect(source, &PresenceSource::lost, this, [this, source, name, kind, make] {
         consoleLine(PresenceTexts::lost(name));
         running_.removeAll(name);
+        awaitReturn(source, name, kind, make);
         source->deleteLater();
         if (kind == Kind::Idle) {
             idleAwayHeld_ = false;
@@ -56,8 +60,25 @@ bool PresenceMonitor::adopt(PresenceSource* source, const QString& name, Kind ki
     return true;
 }
 
+void PresenceMonitor::awaitReturn(PresenceSource* lost, const QString& name, Kind kind,
+                                  const Make& make) {
+    if (!make || lost->service().isEmpty()) {
+        return;
+    }
+    auto* watcher = new QDBusServiceWatcher(lost->service(), lost->bus(),
+                                            QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this,
+            [this, watcher, name, kind, make] {
+                watcher->deleteLater();
+                if (adopt(make(), name, kind, make)) {
+                    consoleLine(PresenceTexts::returned(name));
+                    emit detectsChanged();
+                }
+            });
+}
+
 void PresenceMonitor::onIdleAway(const QDateTime& since) {
-    if (idleInhibited_) {
+    if (idleInhibited_ || busyPresent_) {
         idleAwayHeld_ = true;
     } else {
         emit away(since);
@@ -74,18 +95,28 @@ void PresenceMonitor::onIdleBack() {
 
 void PresenceMonitor::onIdleInhibitedChanged(bool inhibited) {
     idleInhibited_ = inhibited;
-    if (!inhibited && idleAwayHeld_) {
-        // The film ended with nobody there: away from now on (the time it
-        // ran was presence).
+    releaseHeldAway();
+}
+
+void PresenceMonitor::setPresentWhileBusy(bool present) {
+    busyPresent_ = present;
+    releaseHeldAway();
+}
+
+void PresenceMonitor::releaseHeldAway() {
+    if (!idleInhibited_ && !busyPresent_ && idleAwayHeld_) {
+        // The film or the call ended with nobody there: away from now on
+        // (the time it ran was presence).
         idleAwayHeld_ = false;
         emit away(clock_.now());
     }
 }
 
 void PresenceMonitor::start() {
-    adopt(new LoginManagerPresence(systemBus_, clock_), PresenceTexts::loginManager, Kind::Login);
-    bool idle = adopt(new MutterIdlePresence(sessionBus_, clock_, kStillForMs),
-                      PresenceTexts::gnomeIdle, Kind::Idle) ||
+    const Make login = [this] { return new LoginManagerPresence(systemBus_, clock_); };
+    const Make mutter = [this] { return new MutterIdlePresence(sessionBus_, clock_, kStillForMs); };
+    adopt(login(), PresenceTexts::loginManager, Kind::Login, login);
+    bool idle = adopt(mutter(), PresenceTexts::gnomeIdle, Kind::Idle, mutter) ||
                 adopt(new WaylandIdlePresence(clock_, kStillForMs), PresenceTexts::waylandIdle,
                       Kind::Idle);
     for (const auto& [source, name] : std::as_const(offeredIdle_)) {

@@ -9,6 +9,8 @@ bool PresenceSource::serviceThere(const QDBusConnection& bus, const QString& ser
 }
 
 void PresenceSource::loseWith(const QDBusConnection& bus, const QString& service) {
+    service_ = service;
+    bus_ = bus;
     auto* gone =
         new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForUnregistration, this);
     connect(gone, &QDBusServiceWatcher::serviceUnregistered, this, &PresenceSource::lost);

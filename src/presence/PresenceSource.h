@@ -22,9 +22,19 @@ signals:
     // No longer there (its service gone); it says nothing more.
     void lost();
 
+public:
+    // The bus service it is lost with (empty for one that is none), for
+    // whoever waits for that service to come back.
+    QString service() const { return service_; }
+    QDBusConnection bus() const { return bus_; }
+
 protected:
     // For sources that are a service on a bus: whether it is there, and
     // `lost` once it leaves.
     static bool serviceThere(const QDBusConnection& bus, const QString& service);
     void loseWith(const QDBusConnection& bus, const QString& service);
+
+private:
+    QString service_;
+    QDBusConnection bus_{QString()};
 };

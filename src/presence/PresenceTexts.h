@@ -16,4 +16,7 @@ inline const QString none = QStringLiteral("离开检测：此桌面无法检测
 inline QString lost(const QString& source) {
     return QStringLiteral("离开检测：") + source + QStringLiteral(" 已不可用");
 }
+inline QString returned(const QString& source) {
+    return QStringLiteral("离开检测：") + source + QStringLiteral(" 已恢复");
+}
 }  // namespace PresenceTexts

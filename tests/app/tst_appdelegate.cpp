@@ -4,13 +4,36 @@
 #include "QuickTestMain.h"
 
 #include "ManualTimerSources.h"
+#include "PrivateBus.h"
 #include "RecordingCollaborators.h"
 #include "SyncFixture.h"
 #include "app/AppDelegate.h"
 #include "platform/LoginAutostart.h"
+#include "presence/BusyMonitor.h"
+#include "presence/BusySource.h"
+#include "presence/PresenceMonitor.h"
+#include "presence/PresenceSource.h"
 #include "reminder/NotificationManager.h"
 #include "timer/TimerManager.h"
 #include "ui/tray/TrayController.h"
+
+namespace {
+// A call the test starts and ends.
+class FakeCall final : public BusySource {
+public:
+    FakeCall() : BusySource(BusyReason::InCall, QStringLiteral("call")) {}
+    bool available() const override { return true; }
+    void start() override {}
+    void set(bool on) { setBusy(on); }
+};
+
+// An idle source that says what the test makes it say.
+class FakeIdle final : public PresenceSource {
+public:
+    bool available() const override { return true; }
+    void start() override {}
+};
+}  // namespace
 
 // The shell as main wires it, paired with a companion on loopback: what it
 // builds at launch and the one "gone offline" report at quit.
@@ -106,6 +129,68 @@ private slots:
             QTRY_COMPARE(posted.size(), 2);
             QCOMPARE(posted.last().at(1).toString(), QStringLiteral("标记"));
         }
+    }
+
+    // Someone listening in a call on a headset, with nobody typing, is at
+    // the computer: the idle source's word that the input is still does not
+    // end the sitting period as a break, the work end holds the reminder,
+    // and when the call ends the reminder comes and the companion gets the
+    // whole sitting period.
+    void stillInputInACallIsNoBreak() {
+        PrivateBus bus;
+        QVERIFY(bus.isUp());
+        Fixture f(companion.host());
+        QTRY_VERIFY(!f.syncSide.service->tokenLoading());
+        PresenceMonitor presence(bus.connect(QStringLiteral("system")),
+                                 bus.connect(QStringLiteral("session")), f.syncSide.clock);
+        auto* idle = new FakeIdle;
+        presence.offerIdleSource(idle, QStringLiteral("idle"));
+        BusyMonitor busy(bus.connect(QStringLiteral("busy")));
+        auto* call = new FakeCall;
+        busy.offerSource(call);
+        ManualTimerSources* sources = nullptr;
+        f.delegate = std::make_unique<AppDelegate>(AppDelegate::Services{
+            f.syncSide.clock, f.syncSide.preferences, f.reminders, *f.syncSide.service,
+            [&sources] {
+                auto made = std::make_unique<ManualTimerSources>();
+                sources = made.get();
+                return made;
+            },
+            nullptr, nullptr, &presence, &busy});
+        f.delegate->applicationDidFinishLaunching();
+        TimerManager& timer = *f.delegate->timerManager();
+        QVERIFY(timer.countAwayAsBreak());
+        const QDateTime start = f.syncSide.clock.now();
+        const auto run = [&](int seconds) {
+            for (int i = 0; i < seconds; ++i) {
+                f.syncSide.clock.advance(1);
+                sources->fireTick();
+            }
+        };
+
+        call->set(true);
+        run(120);
+        emit idle->away(f.syncSide.clock.now().addSecs(-60));
+        run(50 * 60);  // past the work end, and the rest length since the last input
+        QVERIFY(!timer.isRestPhase());
+        QVERIFY(timer.reminderHeld());
+        QVERIFY(f.reminders.popups.isEmpty());
+
+        call->set(false);
+        QCOMPARE(f.reminders.popups.size(), 1);
+        QVERIFY(timer.isRestPhase());
+        QTRY_VERIFY(!companion.requests(QStringLiteral("/httpReport")).empty());
+        const QJsonArray events = companion.requests(QStringLiteral("/httpReport"))
+                                      .front()
+                                      .json()
+                                      .value(QStringLiteral("events"))
+                                      .toArray();
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events[0].toObject().value(QStringLiteral("startAt")).toInteger(),
+                 start.toMSecsSinceEpoch());
+        QCOMPARE(events[0].toObject().value(QStringLiteral("endAt")).toInteger(),
+                 start.addSecs(52 * 60).toMSecsSinceEpoch());
+        f.delegate.reset();
     }
 
     void offlineReportRunsOnceHoweverOftenQuitIsAsked() {

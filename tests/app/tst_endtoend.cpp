@@ -61,14 +61,17 @@ class EndToEndTest : public QObject {
                 QStringLiteral("com.vorbel.sync"), QStringLiteral("deviceToken"),
                 config.filePath(QStringLiteral("vorbel/device-token")), 5000);
         }
-        bool pairWith(const QString& host) {
+        // `defaults`: time away counts as the break, as it does for a new
+        // user; else it is turned off, since no hand touches this desktop's
+        // keyboard and its idle counter would take the reminder away.
+        bool pairWith(const QString& host, bool defaults = false) {
             Preferences preferences(settingsPath());
             preferences.setString(PrefKeys::syncHost, host);
             preferences.setString(PrefKeys::syncOpenid, QStringLiteral("o-endtoend-openid"));
             preferences.setInteger(PrefKeys::reminderInterval, 1);
-            // No hand touches this desktop's keyboard: with time away as
-            // the break, its idle counter would take the reminder away.
-            preferences.setBoolean(PrefKeys::countAwayAsBreak, false);
+            if (!defaults) {
+                preferences.setBoolean(PrefKeys::countAwayAsBreak, false);
+            }
             return saveSecret(*secrets(), QStringLiteral("e2e-token")) ==
                    SecretStore::SaveResult::Stored;
         }
@@ -200,15 +203,22 @@ class EndToEndTest : public QObject {
         return found;
     }
 
-    // A paired run at ten times speed with its card shown, held over the
-    // end of its one-minute work phase: `hold` starts what holds the
-    // reminder, and while it lasts there is no popup, no notification and
-    // the card stands aside; `release` ends it, and the popup (within
-    // `popupWithinMs`), the notification and the card (where it was) come.
+    // A paired run at ten times speed with its card shown and the default
+    // settings (time away is the break), held over the end of its
+    // one-minute work phase by someone who moved the pointer just before it
+    // started and then sat still: `hold` starts what holds the reminder,
+    // and while it lasts (`stillForMs` past the work end) there is no popup,
+    // no notification and the card stands aside; `release` ends it, and the
+    // popup (within `popupWithinMs`), the notification and the card (where
+    // it was) come.
     void holdOverTheWorkEnd(Run& run, const std::function<void()>& hold,
-                            const std::function<void()>& release, int popupWithinMs) {
+                            const std::function<void()>& release, int popupWithinMs,
+                            int stillForMs = 12000) {
         const int notificationsBefore = reminderNotifications();
-        QVERIFY(run.pairWith(companion.host()));
+        QVERIFY(run.pairWith(companion.host(), true));
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove_relative"),
+                                                      QStringLiteral("--"), QStringLiteral("1"),
+                                                      QStringLiteral("1")});
         run.start(companion.certificatePath(), true);
         QTRY_VERIFY_WITH_TIMEOUT(!cardPlace().isEmpty(), 10000);
         const QByteArray place = cardPlace();
@@ -218,7 +228,7 @@ class EndToEndTest : public QObject {
         }
         QTRY_VERIFY_WITH_TIMEOUT(cardPlace().isEmpty(), 5000);
         // The minute runs out in six seconds; wait well past it.
-        QTest::qWait(12000);
+        QTest::qWait(stillForMs);
         QVERIFY(!popupVisible());
         QCOMPARE(reminderNotifications(), notificationsBefore);
         QVERIFY(cardPlace().isEmpty());
@@ -484,6 +494,9 @@ private slots:
     // the microphone no popup and no notification, the card stepped aside
     // and the console saying what it watches; the recording ends, and the
     // reminder comes ten seconds later (one real second at ten times speed).
+    // Nobody types in the call: the X server's idle counter says "away"
+    // after a real minute, which must not end the sitting as a break (at
+    // ten times speed that would come some 25 real seconds later).
     void callHoldsTheReminder() {
         if (!QFile::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/pulse/native")) {
             QSKIP("needs a sound server (scripts/with-desktop --sound)");
@@ -503,7 +516,7 @@ private slots:
                 QVERIFY(call.waitForFinished(5000));
             },
             // The call's end counts ten (program) seconds later.
-            5000);
+            5000, 95000);
         if (QTest::currentTestFailed()) {
             return;
         }

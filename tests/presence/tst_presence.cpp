@@ -248,8 +248,48 @@ private slots:
         mock.waitForFinished();
     }
 
+    // A call or a full-screen window is presence, as an idle inhibitor is:
+    // still input meanwhile is passed on as an absence only if it outlasts
+    // them, and then from their end. An absence already told stays.
+    void callOrFullScreenIsPresence() {
+        PrivateBus bus;
+        QVERIFY(bus.isUp());
+        FakeClock clock;
+        PresenceMonitor monitor(bus.connect(QStringLiteral("a")), bus.connect(QStringLiteral("b")),
+                                clock);
+        auto* idle = new FakeIdleSource(true);
+        monitor.offerIdleSource(idle, QStringLiteral("idle"));
+        QSignalSpy away(&monitor, &PresenceMonitor::away);
+        QSignalSpy back(&monitor, &PresenceMonitor::back);
+        monitor.start();
+
+        const QDateTime lastInput = clock.now();
+        monitor.setPresentWhileBusy(true);
+        emit idle->away(lastInput);
+        clock.advance(3600);
+        QCOMPARE(away.size(), 0);
+        monitor.setPresentWhileBusy(false);  // the call ends, nobody typing
+        QCOMPARE(away.size(), 1);
+        QCOMPARE(away[0][0].toDateTime(), clock.now());
+        emit idle->back();
+        QCOMPARE(back.size(), 1);
+
+        monitor.setPresentWhileBusy(true);
+        emit idle->away(clock.now());
+        emit idle->back();  // typed during the call
+        monitor.setPresentWhileBusy(false);
+        QCOMPARE(away.size(), 1);
+        QCOMPARE(back.size(), 1);
+
+        emit idle->away(clock.now());  // away before the film started by itself
+        monitor.setPresentWhileBusy(true);
+        QCOMPARE(away.size(), 2);
+        QCOMPARE(back.size(), 1);
+    }
+
     // The monitor names its sources on the console, one line; none here, or
-    // the login manager. A source that goes away says so and lets go.
+    // the login manager. A source that goes away says so and lets go, and
+    // says so again when it is back.
     void monitorSaysWhatItUses() {
         PrivateBus bus;
         QVERIFY(bus.isUp());
@@ -293,6 +333,21 @@ private slots:
         QTRY_VERIFY(!monitor.detects());
         QCOMPARE(back.size(), 1);
         QVERIFY(capture.text().contains("离开检测：登录管理器（锁屏与睡眠） 已不可用"));
+
+        // The login manager restarted (an upgrade): taken up again, and it
+        // tells of a lock as before.
+        StdoutCapture returned;
+        QProcess again;
+        QVERIFY(startLogind(bus, again));
+        QTRY_VERIFY(monitor.detects());
+        QCOMPARE(returned.text(), QByteArray("离开检测：登录管理器（锁屏与睡眠） 已恢复\n"));
+        QSignalSpy away(&monitor, &PresenceMonitor::away);
+        QTest::qWait(200);  // the session's path asked for and watched
+        call(bus, kSessionPath, QStringLiteral("org.freedesktop.login1.Session"),
+             QStringLiteral("Lock"));
+        QTRY_COMPARE(away.size(), 1);
+        again.kill();
+        again.waitForFinished();
     }
 };
 

@@ -36,8 +36,11 @@ void followTray(QApplication& app, StatisticsWindowController& window) {
         }
         pending->append(buffer, got);
         for (const QByteArray& line : StatisticsProcess::takeLines(*pending)) {
+            // Closed already, on its way out: no answer, and the tray
+            // starts a fresh window when this process has ended.
             if (line == StatisticsProcess::kRaise && window.window()) {
                 QuickSetup::present(window.window());
+                consoleLine(QString::fromLatin1(StatisticsProcess::kRaised));
             }
         }
         // A line this long is not ours: drop it rather than grow.

@@ -19,9 +19,18 @@ void BusyMonitor::offerSource(BusySource* source) {
 }
 
 void BusyMonitor::start() {
-    for (BusySource* source : {static_cast<BusySource*>(new X11FullScreenWatch),
-                               static_cast<BusySource*>(new WaylandFullScreenWatch),
-                               static_cast<BusySource*>(new KWinFullScreenWatch(bus_)),
+    auto* wayland = new WaylandFullScreenWatch;
+    auto* kwin = new KWinFullScreenWatch(bus_);
+    // On a Wayland session the compositor's window list covers its X11
+    // programs too, and connecting to XWayland would start it (sway starts
+    // it on demand) for this watch alone.
+    const bool waylandServes = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") &&
+                               (wayland->available() || kwin->available());
+    if (!waylandServes) {
+        offerSource(new X11FullScreenWatch);
+    }
+    for (BusySource* source : {static_cast<BusySource*>(wayland),
+                               static_cast<BusySource*>(kwin),
                                static_cast<BusySource*>(new GnomeDndWatch),
                                static_cast<BusySource*>(new NotificationServerDndWatch(bus_)),
                                static_cast<BusySource*>(new XfceDndWatch(bus_)),
@@ -34,6 +43,8 @@ void BusyMonitor::start() {
         }
         running_ << source->name();
         connect(source, &BusySource::busyChanged, this, &BusyMonitor::update);
+        connect(source, &BusySource::lost, this,
+                [this, source] { running_.removeAll(source->name()); });
         source->start();
     }
     consoleLine(running_.isEmpty() ? BusyTexts::none : BusyTexts::using_(running_));

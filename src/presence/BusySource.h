@@ -24,6 +24,9 @@ public:
 
 signals:
     void busyChanged();
+    // It has stopped working (it says on the console why); it says nothing
+    // more unless its service comes back.
+    void lost();
 
 protected:
     // For a source that knows its name only once it has looked around.

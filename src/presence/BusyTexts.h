@@ -17,6 +17,11 @@ inline QString call(const QStringList& watched) {
     return QStringLiteral("通话（") + watched.join(QStringLiteral("、")) + QStringLiteral("）");
 }
 inline const QString microphoneLost = QStringLiteral("推迟提醒：声音服务已断开，不再检测麦克风录音");
+inline const QString kwinNoAnswer = QStringLiteral("KWin 未回应");
+inline QString kwinScriptFailed(const QString& why) {
+    return QStringLiteral("推迟提醒：KWin 脚本未能运行（") + why +
+           QStringLiteral("），不再检测 KDE Plasma 全屏窗口");
+}
 inline QString using_(const QStringList& sources) {
     return QStringLiteral("推迟提醒：") + sources.join(QStringLiteral("、"));
 }

@@ -1,12 +1,15 @@
 #include "presence/CameraWatch.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +20,28 @@ namespace {
 bool isVideoNode(const QString& name) {
     static const QRegularExpression video(QStringLiteral("^video[0-9]+$"));
     return video.match(name).hasMatch();
+}
+
+QByteArray readSmall(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(1 << 16) : QByteArray();
+}
+
+// What udev recorded of the character device at `path` and the kernel's
+// name for it, found by its device number: the node itself is never
+// opened (that would be an open the watch counts). Empty where there is
+// nothing (not a device, no udev).
+std::pair<QByteArray, QString> describeNode(const QByteArray& path) {
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0 || !S_ISCHR(info.st_mode)) {
+        return {};
+    }
+    const QString number =
+        QStringLiteral("%1:%2").arg(major(info.st_rdev)).arg(minor(info.st_rdev));
+    return {readSmall(QStringLiteral("/run/udev/data/c") + number),
+            QString::fromUtf8(readSmall(QStringLiteral("/sys/dev/char/") + number +
+                                        QStringLiteral("/name")))
+                .trimmed()};
 }
 
 // Whether some process other than this one, among those whose descriptors
@@ -58,6 +83,28 @@ bool openElsewhere(const QByteArray& path) {
     return found;
 }
 }  // namespace
+
+bool CameraWatch::isCamera(const QByteArray& udevRecord, const QString& kernelName) {
+    static const QByteArray capabilities = QByteArrayLiteral("E:ID_V4L_CAPABILITIES=");
+    for (const QByteArray& line : udevRecord.split('\n')) {
+        if (line.startsWith(capabilities)) {
+            // A node that takes frames in as well as giving them out is a
+            // memory-to-memory device (a codec, a scaler), not a camera.
+            const QByteArray caps = line.mid(capabilities.size());
+            return caps.contains(":capture:") && !caps.contains(":video_output:");
+        }
+    }
+    if (!kernelName.isEmpty()) {
+        // The names drivers give hardware codecs, image processors and
+        // loopback (virtual camera) nodes.
+        static const QRegularExpression notACamera(
+            QStringLiteral("codec|dec|enc|m2m|jpeg|vpu|rpivid|cedrus|scaler|rotat|"
+                           "deinterlac|loopback|dummy|virtual|output"),
+            QRegularExpression::CaseInsensitiveOption);
+        return !notACamera.match(kernelName).hasMatch();
+    }
+    return true;  // nothing known of it: a video node is taken for a camera
+}
 
 CameraWatch::CameraWatch(QString folder, QObject* parent)
     : QObject(parent), folder_(std::move(folder)) {
@@ -106,6 +153,10 @@ void CameraWatch::watchDevice(const QString& name) {
         return;
     }
     const QByteArray path = QFile::encodeName(folder_ + QLatin1Char('/') + name);
+    const auto [udevRecord, kernelName] = describeNode(path);
+    if (!isCamera(udevRecord, kernelName)) {
+        return;  // a hardware codec or a virtual camera's output: no call
+    }
     const int watch =
         inotify_add_watch(inotify_, path.constData(), IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE);
     if (watch < 0) {

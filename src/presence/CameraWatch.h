@@ -10,13 +10,20 @@ class QSocketNotifier;
 // open and close events on the device nodes (inotify): no device is opened
 // here and no picture read. Cameras a program reaches through PipeWire's
 // camera portal are opened by the PipeWire daemon, and are seen the same.
-// Cameras plugged in later are watched from when their node appears.
+// Cameras plugged in later are watched from when their node appears. Video
+// nodes that capture nothing (hardware codecs a browser opens to play a
+// film, a virtual camera's output) are left out.
 class CameraWatch final : public QObject {
     Q_OBJECT
 public:
     // `folder` holds the device nodes (tests point it elsewhere).
     explicit CameraWatch(QString folder = QStringLiteral("/dev"), QObject* parent = nullptr);
     ~CameraWatch() override;
+
+    // Whether a video node is a capture device, from udev's record of it
+    // (its database entry, empty if none) or else the kernel's name for it
+    // (empty if none); a node nothing is known of counts as one.
+    static bool isCamera(const QByteArray& udevRecord, const QString& kernelName);
 
     // Whether the kernel lets the folder be watched.
     bool available() const { return inotify_ >= 0; }

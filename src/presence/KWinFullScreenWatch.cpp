@@ -7,6 +7,7 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 
+#include "platform/Console.h"
 #include "platform/CurrentDesktop.h"
 #include "presence/BusyTexts.h"
 
@@ -15,30 +16,55 @@ const QString kKWin = QStringLiteral("org.kde.KWin");
 const QString kScripting = QStringLiteral("org.kde.kwin.Scripting");
 const QString kPath = QStringLiteral("/org/vorbel/FullScreen");
 
-// The script KWin runs: %1 is this program's name on the bus.
+// How long KWin has to run the script and hear from it before the watch
+// counts it as not running.
+constexpr int kScriptAnswerMs = 10'000;
+
+// The script KWin runs: %1 is this program's name on the bus. KWin 6 calls
+// windows what KWin 5 called clients; the script speaks to whichever is
+// there, and says so when neither is, so that a failing script is never
+// taken for a quiet one.
 constexpr char kScript[] = R"JS(
-const report = function () {
-    // The desktop's own windows (its background, its panels) are no
-    // presentation, whatever their size.
-    const client = workspace.activeClient;
-    callDBus("%1", "/org/vorbel/FullScreen", "org.vorbel.FullScreen", "setFullScreen",
-             !!(client && client.normalWindow && client.fullScreen));
-};
-const follow = function (client) {
-    if (client) {
-        client.fullScreenChanged.connect(report);
+(function () {
+    const tell = function (method, value) {
+        callDBus("%1", "/org/vorbel/FullScreen", "org.vorbel.FullScreen", method, value);
+    };
+    try {
+        const six = typeof workspace.windowList === "function";
+        const report = function () {
+            // The desktop's own windows (its background, its panels) are no
+            // presentation, whatever their size.
+            const active = six ? workspace.activeWindow : workspace.activeClient;
+            tell("setFullScreen", !!(active && active.normalWindow && active.fullScreen));
+        };
+        const follow = function (window) {
+            if (window) {
+                window.fullScreenChanged.connect(report);
+            }
+        };
+        (six ? workspace.windowList() : workspace.clientList()).forEach(follow);
+        (six ? workspace.windowAdded : workspace.clientAdded).connect(follow);
+        (six ? workspace.windowActivated : workspace.clientActivated).connect(report);
+        report();
+    } catch (error) {
+        tell("scriptFailed", String(error));
     }
-};
-workspace.clientList().forEach(follow);
-workspace.clientAdded.connect(follow);
-workspace.clientActivated.connect(report);
-report();
+})();
 )JS";
 }  // namespace
 
 KWinFullScreenWatch::KWinFullScreenWatch(QDBusConnection sessionBus, QObject* parent)
     : BusySource(BusyReason::FullScreen, BusyTexts::kwinFullScreen, parent),
-      bus_(std::move(sessionBus)) {}
+      bus_(std::move(sessionBus)) {
+    firstWord_.setSingleShot(true);
+    firstWord_.setInterval(kScriptAnswerMs);
+    connect(&firstWord_, &QTimer::timeout, this,
+            [this] { scriptNotRunning(BusyTexts::kwinNoAnswer); });
+}
+
+QString KWinFullScreenWatch::script(const QString& busName) {
+    return QString::fromLatin1(kScript).arg(busName);
+}
 
 KWinFullScreenWatch::~KWinFullScreenWatch() {
     unloadScript();
@@ -82,7 +108,7 @@ void KWinFullScreenWatch::loadScript() {
         return;
     }
     script_.resize(0);
-    script_.write(QString::fromLatin1(kScript).arg(bus_.baseService()).toUtf8());
+    script_.write(script(bus_.baseService()).toUtf8());
     script_.flush();
     QDBusMessage load = QDBusMessage::createMethodCall(kKWin, QStringLiteral("/Scripting"),
                                                        kScripting, QStringLiteral("loadScript"));
@@ -92,8 +118,10 @@ void KWinFullScreenWatch::loadScript() {
         w->deleteLater();
         const QDBusPendingReply<int> reply = *w;
         if (reply.isError() || reply.value() < 0) {
+            scriptNotRunning(reply.isError() ? reply.error().message() : BusyTexts::kwinNoAnswer);
             return;
         }
+        firstWord_.start();
         // Runs the scripts loaded and not yet running. Not the script's own
         // object: KWin numbers scripts by their place in its list, so an
         // object path can name another script once one before it goes.
@@ -112,10 +140,28 @@ void KWinFullScreenWatch::unloadScript() {
     bus_.call(unload, QDBus::Block, 1000);  // at most a second, at quit
 }
 
+bool KWinFullScreenWatch::fromKWin() const {
+    // No other program decides that the person is busy.
+    return calledFromDBus() && !kwinOwner_.isEmpty() && message().service() == kwinOwner_;
+}
+
 void KWinFullScreenWatch::setFullScreen(bool fullScreen) {
-    // From KWin only: no other program decides that the person is busy.
-    if (!calledFromDBus() || message().service() != kwinOwner_ || kwinOwner_.isEmpty()) {
+    if (!fromKWin()) {
         return;
     }
+    firstWord_.stop();
     setBusy(fullScreen);
+}
+
+void KWinFullScreenWatch::scriptFailed(const QString& error) {
+    if (fromKWin()) {
+        scriptNotRunning(error);
+    }
+}
+
+void KWinFullScreenWatch::scriptNotRunning(const QString& why) {
+    firstWord_.stop();
+    setBusy(false);
+    consoleLine(BusyTexts::kwinScriptFailed(why));
+    emit lost();
 }

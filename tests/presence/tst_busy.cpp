@@ -2,6 +2,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QGuiApplication>
+#include <QJSEngine>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QPainter>
@@ -83,13 +84,51 @@ private slots:
             QSKIP("needs sway (run as tst_busy_sway)");
         }
         watch.start();
+        {
+            // Where the compositor's window list serves, X is left alone:
+            // an X server that only notes who connects stands where
+            // XWayland would be started on demand.
+            QTemporaryDir dir;
+            const QString noted = dir.filePath(QStringLiteral("connected"));
+            QProcess xServer;
+            xServer.start(QStringLiteral("python3"),
+                          {QStringLiteral("-c"),
+                           QStringLiteral("import socket, sys\n"
+                                          "s = socket.socket(socket.AF_UNIX)\n"
+                                          "s.bind('\\0/tmp/.X11-unix/X77')\n"
+                                          "s.listen()\n"
+                                          "print('ready', flush=True)\n"
+                                          "c, _ = s.accept()\n"
+                                          "open(sys.argv[1], 'w').close()\n"
+                                          "c.close()\n"),
+                           noted});
+            QVERIFY(xServer.waitForReadyRead(5000));
+            const QByteArray display = qgetenv("DISPLAY");
+            qputenv("DISPLAY", ":77");
+            StdoutCapture capture;
+            {
+                BusyMonitor monitor(QDBusConnection::sessionBus());
+                monitor.start();
+            }
+            if (display.isNull()) {
+                qunsetenv("DISPLAY");
+            } else {
+                qputenv("DISPLAY", display);
+            }
+            QVERIFY(capture.text().contains("Wayland 全屏窗口（wlroots）"));
+            QVERIFY(!capture.text().contains("X11"));
+            QVERIFY(!QFile::exists(noted));
+            xServer.kill();
+            xServer.waitForFinished();
+        }
         // The windows on the compositor, though this test runs off screen.
         QProcessEnvironment onWayland = QProcessEnvironment::systemEnvironment();
         onWayland.remove(QStringLiteral("QT_QPA_PLATFORM"));
         QProcess film;
         film.setProcessEnvironment(onWayland);
         film.start(QStringLiteral(VORBEL_FULLSCREEN_WINDOW), {});
-        QTRY_VERIFY(watch.busy());
+        // A Wayland client's first start on a loaded machine can be slow.
+        QTRY_VERIFY_WITH_TIMEOUT(watch.busy(), 15000);
         film.write("normal\n");
         QTRY_VERIFY(!watch.busy());
         film.write("full\n");
@@ -157,6 +196,68 @@ private slots:
         QVERIFY(!scriptLoaded());
         film.closeWriteChannel();
         film.waitForFinished();
+    }
+
+    // The KWin script against stand-ins of KWin 5's and KWin 6's workspace
+    // (their names for windows differ): what it reports as the active window
+    // changes and goes full screen, and that it says when it cannot run.
+    void kwinScriptSpeaksBothKWins_data() {
+        QTest::addColumn<QString>("workspace");
+        QTest::addColumn<QStringList>("calls");
+        const QStringList following{"setFullScreen false", "setFullScreen true",
+                                    "setFullScreen false", "setFullScreen true",
+                                    "setFullScreen false"};
+        QTest::newRow("KWin 5") << QStringLiteral(
+            "{ clientList: () => [first], activeClient: first, clientAdded: signal(),"
+            "  clientActivated: signal() }") << following;
+        QTest::newRow("KWin 6") << QStringLiteral(
+            "{ windowList: () => [first], activeWindow: first, windowAdded: signal(),"
+            "  windowActivated: signal() }") << following;
+        QTest::newRow("neither") << QStringLiteral("{ activeWindow: first }")
+                                 << QStringList{"scriptFailed"};
+    }
+    void kwinScriptSpeaksBothKWins() {
+        QFETCH(QString, workspace);
+        QFETCH(QStringList, calls);
+        QJSEngine engine;
+        engine.evaluate(QStringLiteral(
+            "var calls = [];"
+            "function callDBus(service, path, iface, method, value) {"
+            "  calls.push(service === ':1.42' && path === '/org/vorbel/FullScreen' &&"
+            "             iface === 'org.vorbel.FullScreen'"
+            "             ? method + (typeof value === 'boolean' ? ' ' + value : '') : 'elsewhere');"
+            "}"
+            "function signal() {"
+            "  const handlers = [];"
+            "  return { connect: f => handlers.push(f), fire: w => handlers.forEach(f => f(w)) };"
+            "}"
+            "function window(normal) {"
+            "  return { normalWindow: normal, fullScreen: false, fullScreenChanged: signal() };"
+            "}"
+            "var first = window(true), second = window(true), desktop = window(false);"
+            "var workspace = ") + workspace + QStringLiteral(";"));
+        const QJSValue loaded = engine.evaluate(KWinFullScreenWatch::script(QStringLiteral(":1.42")));
+        QVERIFY2(!loaded.isError(), qPrintable(loaded.toString()));
+        if (calls.size() > 1) {
+            const bool six = workspace.contains(QLatin1String("windowList"));
+            const QString active = six ? QStringLiteral("activeWindow") : QStringLiteral("activeClient");
+            const QString added = six ? QStringLiteral("windowAdded") : QStringLiteral("clientAdded");
+            const QString activated =
+                six ? QStringLiteral("windowActivated") : QStringLiteral("clientActivated");
+            for (const QString& step : {
+                     QStringLiteral("first.fullScreen = true; first.fullScreenChanged.fire();"),
+                     QStringLiteral("workspace.%1.fire(second); workspace.%2 = second;"
+                                    " workspace.%3.fire(second);")
+                         .arg(added, active, activated),
+                     QStringLiteral("second.fullScreen = true; second.fullScreenChanged.fire();"),
+                     QStringLiteral("desktop.fullScreen = true; workspace.%1 = desktop;"
+                                    " workspace.%2.fire(desktop);")
+                         .arg(active, activated)}) {
+                const QJSValue done = engine.evaluate(step);
+                QVERIFY2(!done.isError(), qPrintable(done.toString()));
+            }
+        }
+        QCOMPARE(engine.evaluate(QStringLiteral("calls")).toVariant().toStringList(), calls);
     }
 
     // dunst's pause, from its own command line; a switch already on when

@@ -64,6 +64,49 @@ QStringList lastStates(const QSignalSpy& spy) {
 class CallTest : public QObject {
     Q_OBJECT
 private slots:
+    // Which video nodes are cameras: what udev recorded of their V4L2
+    // capabilities where it did, else the kernel's name for the device.
+    void whichNodesAreCameras_data() {
+        QTest::addColumn<QByteArray>("udevRecord");
+        QTest::addColumn<QString>("kernelName");
+        QTest::addColumn<bool>("camera");
+        const QByteArray head = "I:1234\nE:ID_V4L_VERSION=2\nE:ID_V4L_PRODUCT=";
+        QTest::newRow("a webcam") << head + "HD Webcam\nE:ID_V4L_CAPABILITIES=:capture:\nG:uaccess\n"
+                                  << QStringLiteral("HD Webcam") << true;
+        QTest::newRow("its metadata node") << head + "HD Webcam\nE:ID_V4L_CAPABILITIES=:\n"
+                                           << QStringLiteral("HD Webcam") << false;
+        QTest::newRow("a TV card") << QByteArray("E:ID_V4L_CAPABILITIES=:capture:audio:tuner:\n")
+                                   << QString() << true;
+        QTest::newRow("a decoder") << QByteArray("E:ID_V4L_CAPABILITIES=:capture:video_output:\n")
+                                   << QStringLiteral("Integrated Camera") << false;
+        QTest::newRow("a virtual camera's output")
+            << QByteArray("E:ID_V4L_CAPABILITIES=:video_output:\n")
+            << QStringLiteral("OBS Virtual Camera") << false;
+        // No udev: the kernel's name decides.
+        QTest::newRow("a laptop camera") << QByteArray() << QStringLiteral("Integrated Camera: Integrated C")
+                                         << true;
+        QTest::newRow("a USB camera") << QByteArray() << QStringLiteral("USB2.0 HD UVC WebCam: USB2.0 HD")
+                                      << true;
+        QTest::newRow("Raspberry Pi's decoder") << QByteArray()
+                                                << QStringLiteral("bcm2835-codec-decode") << false;
+        QTest::newRow("Raspberry Pi's HEVC decoder") << QByteArray() << QStringLiteral("rpivid")
+                                                     << false;
+        QTest::newRow("Rockchip's decoder") << QByteArray() << QStringLiteral("rkvdec") << false;
+        QTest::newRow("a VPU") << QByteArray() << QStringLiteral("hantro-vpu") << false;
+        QTest::newRow("Allwinner's decoder") << QByteArray() << QStringLiteral("cedrus") << false;
+        QTest::newRow("a camera behind an image processor")
+            << QByteArray() << QStringLiteral("rkisp1_mainpath") << true;
+        QTest::newRow("v4l2loopback") << QByteArray() << QStringLiteral("Dummy video device (0x0000)")
+                                      << false;
+        QTest::newRow("nothing known") << QByteArray() << QString() << true;
+    }
+    void whichNodesAreCameras() {
+        QFETCH(QByteArray, udevRecord);
+        QFETCH(QString, kernelName);
+        QFETCH(bool, camera);
+        QCOMPARE(CameraWatch::isCamera(udevRecord, kernelName), camera);
+    }
+
     // Another program opening and closing a "camera": seen both ways, for
     // nodes there at the start, opened before it, or appearing later; other
     // files in the folder are not cameras; a camera stays open while any

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QQuickView>
 
+#include <utility>
+
 #include "platform/Console.h"
 #include "ui/statistics/StatisticsTexts.h"
 #include "ui/statistics/StatisticsWindowController.h"
@@ -43,6 +45,8 @@ void StatisticsProcess::show(const QString& notice) {
         return;
     }
     if (process_) {
+        raiseUnanswered_ = true;
+        raiseNotice_ = notice;
         process_->write(QByteArray(kRaise) + '\n');
         return;
     }
@@ -70,6 +74,9 @@ void StatisticsProcess::show(const QString& notice) {
                 }
                 process->deleteLater();
                 emit closed();
+                if (std::exchange(raiseUnanswered_, false)) {
+                    show(raiseNotice_);  // asked for while it was ending
+                }
             });
     QStringList arguments{QString::fromLatin1(kOption), historyPath_};
     if (!notice.isEmpty()) {
@@ -86,6 +93,8 @@ void StatisticsProcess::readOutput() {
     for (const QByteArray& line : takeLines(output_)) {
         if (line == kShown) {
             emit shown();
+        } else if (line == kRaised) {
+            raiseUnanswered_ = false;
         } else {
             consoleLine(QString::fromUtf8(line));
         }

@@ -19,15 +19,18 @@ class StatisticsWindowController;
 // stays at its size.
 //
 // Its standard input is a pipe from here: a line kRaise brings the window
-// forward, and its end (this program quit or died) closes the window. On
-// its standard output it says kShown once its first frame is on screen;
-// any other line is a console line of its own, passed on.
+// forward (it answers kRaised), and its end (this program quit or died)
+// closes the window. On its standard output it says kShown once its first
+// frame is on screen; any other line is a console line of its own, passed
+// on. A raise it never answered went to a process on its way out (its
+// window just closed): a fresh window is started once it has ended.
 class StatisticsProcess : public QObject {
     Q_OBJECT
 public:
     static constexpr char kOption[] = "--statistics-window";
     static constexpr char kRaise[] = "raise";
     static constexpr char kShown[] = "shown";
+    static constexpr char kRaised[] = "raised";
 
     // The whole lines at the front of `buffer`, taken out of it.
     static QList<QByteArray> takeLines(QByteArray& buffer);
@@ -62,5 +65,8 @@ private:
     const Clock& clock_;
     QPointer<QProcess> process_;
     QByteArray output_;
+    // A raise not answered yet, and the notice it came with.
+    bool raiseUnanswered_ = false;
+    QString raiseNotice_;
     StatisticsWindowController* fallback_ = nullptr;
 };

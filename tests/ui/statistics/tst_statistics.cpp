@@ -199,6 +199,29 @@ private slots:
         }
         QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(second)));
 
+        {
+            // A click that reaches a window's process on its way out (its
+            // window just closed: it answers no raise and ends) opens a
+            // fresh one once it has ended.
+            const QString ending = dir_.filePath(QStringLiteral("ending-window"));
+            QFile script(ending);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\necho shown\nread line\nexit 0\n");
+            script.close();
+            script.setPermissions(script.permissions() | QFile::ExeOwner);
+            StatisticsProcess process(path_, clock_);
+            process.setProgram(ending);
+            QSignalSpy shown(&process, &StatisticsProcess::shown);
+            QSignalSpy closed(&process, &StatisticsProcess::closed);
+            process.show();
+            QVERIFY(shown.wait(5000));
+            const qint64 first = process.processId();
+            process.show();
+            QVERIFY(closed.wait(5000));
+            QTRY_COMPARE(shown.count(), 2);
+            QVERIFY(process.processId() != 0 && process.processId() != first);
+        }
+
         StatisticsProcess missing(path_, clock_);
         missing.setProgram(dir_.filePath(QStringLiteral("no-such-program")));
         missing.show(QStringLiteral("久坐历史文件已损坏"));

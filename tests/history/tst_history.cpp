@@ -86,6 +86,17 @@ void writeWeek(HistoryStore& store, FakeClock& clock) {
     span(K::Sitting, local(3, 9, 0), local(3, 9, 45), E::Reminder);
 }
 
+// A run killed with a sitting span open since `start`, last said to have
+// come `seconds` far.
+void leaveSpanOpen(const QString& path, const Clock& clock, const QDateTime& start,
+                   std::initializer_list<int> seconds) {
+    HistoryStore store(path, clock);
+    QVERIFY(store.open());
+    for (const int at : seconds) {
+        store.inProgress(History::Kind::Sitting, start, start.addSecs(at), at * 1000);
+    }
+}
+
 // Midnight UTC on 4 March, in China's time.
 FakeClock afterTheWeek() {
     return FakeClock(QDateTime(QDate(2026, 3, 4), QTime(0, 0), QTimeZone::utc()),
@@ -288,13 +299,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("history.sqlite"));
         FakeClock clock;
-        const QDateTime start = clock.now();
-        {
-            HistoryStore store(path, clock);
-            QVERIFY(store.open());
-            store.inProgress(History::Kind::Sitting, start, start.addSecs(600), 600000);
-            store.inProgress(History::Kind::Sitting, start, start.addSecs(630), 630000);
-        }  // killed: nothing ends the span
+        leaveSpanOpen(path, clock, clock.now(), {600, 630});
         for (int run = 0; run < 2; ++run) {
             HistoryStore store(path, clock);
             QVERIFY(store.open());
@@ -312,12 +317,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("history.sqlite"));
         FakeClock clock;
-        const QDateTime lastRun = clock.now();
-        {
-            HistoryStore store(path, clock);
-            QVERIFY(store.open());
-            store.inProgress(History::Kind::Sitting, lastRun, lastRun.addSecs(600), 600000);
-        }  // killed
+        leaveSpanOpen(path, clock, clock.now(), {600});
         clock.advance(3600);
         const QDateTime thisRun = clock.now();
         auto locker = std::make_unique<Reader>(path);

@@ -27,6 +27,20 @@ private:
     bool there_;
 };
 
+// A monitor with one idle source the test speaks for, and what it passes on.
+struct IdleMonitor {
+    PresenceMonitor monitor;
+    FakeIdleSource* idle = new FakeIdleSource(true);
+    QSignalSpy away{&monitor, &PresenceMonitor::away};
+    QSignalSpy back{&monitor, &PresenceMonitor::back};
+    IdleMonitor(PrivateBus& bus, const Clock& clock)
+        : monitor(bus.connect(QStringLiteral("system")), bus.connect(QStringLiteral("session")),
+                  clock) {
+        monitor.offerIdleSource(idle, QStringLiteral("idle"));
+        monitor.start();
+    }
+};
+
 const QString kLogin = QStringLiteral("org.freedesktop.login1");
 const QString kLoginPath = QStringLiteral("/org/freedesktop/login1");
 const QString kSessionPath = QStringLiteral("/org/freedesktop/login1/session/auto");
@@ -208,13 +222,10 @@ private slots:
              {manager, QStringLiteral("BlockInhibited"),
               QVariant::fromValue(QDBusVariant(QStringLiteral("handle-lid-switch:idle")))});
         FakeClock clock;
-        PresenceMonitor monitor(bus.connect(QStringLiteral("c")), bus.connect(QStringLiteral("d")),
-                                clock);
-        auto* idle = new FakeIdleSource(true);
-        monitor.offerIdleSource(idle, QStringLiteral("idle"));
-        QSignalSpy away(&monitor, &PresenceMonitor::away);
-        QSignalSpy back(&monitor, &PresenceMonitor::back);
-        monitor.start();
+        IdleMonitor m(bus, clock);
+        FakeIdleSource* idle = m.idle;
+        QSignalSpy& away = m.away;
+        QSignalSpy& back = m.back;
         QTest::qWait(300);  // the inhibitors asked for
 
         const QDateTime stillSince = clock.now();
@@ -255,13 +266,11 @@ private slots:
         PrivateBus bus;
         QVERIFY(bus.isUp());
         FakeClock clock;
-        PresenceMonitor monitor(bus.connect(QStringLiteral("a")), bus.connect(QStringLiteral("b")),
-                                clock);
-        auto* idle = new FakeIdleSource(true);
-        monitor.offerIdleSource(idle, QStringLiteral("idle"));
-        QSignalSpy away(&monitor, &PresenceMonitor::away);
-        QSignalSpy back(&monitor, &PresenceMonitor::back);
-        monitor.start();
+        IdleMonitor m(bus, clock);
+        PresenceMonitor& monitor = m.monitor;
+        FakeIdleSource* idle = m.idle;
+        QSignalSpy& away = m.away;
+        QSignalSpy& back = m.back;
 
         const QDateTime lastInput = clock.now();
         monitor.setPresentWhileBusy(true);

@@ -95,8 +95,8 @@ bool CameraWatch::isCamera(const QByteArray& udevRecord, const QString& kernelNa
         }
     }
     if (!kernelName.isEmpty()) {
-        // The names drivers give hardware codecs, image processors and
-        // loopback (virtual camera) nodes.
+        // The names drivers give hardware codecs, scalers and loopback
+        // (virtual camera) nodes.
         static const QRegularExpression notACamera(
             QStringLiteral("codec|dec|enc|m2m|jpeg|vpu|rpivid|cedrus|scaler|rotat|"
                            "deinterlac|loopback|dummy|virtual|output"),

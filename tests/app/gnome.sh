@@ -86,8 +86,13 @@ shell_notifications() {
 # $card_rect to where it ended: "x y width height".
 check_card_drags() {
   local rect moved x y w h mx my
-  IFS='|' read -r _ _ _ _ rect <<<"$(shell_windows "$program" | grep '^沃贝倒计时')"
-  read -r x y w h <<<"$rect"
+  # Mutter lists a new window before it has placed and sized it.
+  for _ in $(seq 1 50); do
+    IFS='|' read -r _ _ _ _ rect <<<"$(shell_windows "$program" | grep '^沃贝倒计时')"
+    read -r x y w h <<<"$rect"
+    [ "${w:-0}" -gt 0 ] && break
+    sleep 0.1
+  done
   shell_drag $((x + w / 2)) $((y + h / 2)) $((x + w / 2 + 300)) $((y + h / 2 + 200))
   for _ in $(seq 1 20); do
     IFS='|' read -r _ _ _ _ moved <<<"$(shell_windows "$program" | grep '^沃贝倒计时')"

@@ -9,6 +9,7 @@
 #include <QRasterWindow>
 #include <QtTest>
 
+#include "PrivateBus.h"
 #include "StdoutCapture.h"
 #include "presence/BusyMonitor.h"
 #include "presence/DesktopDndWatch.h"
@@ -22,6 +23,17 @@ namespace {
 class Drawn final : public QRasterWindow {
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkBlue); }
+};
+
+// KWin's scripting service as far as the watch uses it: it takes every
+// script and runs none.
+class KWinStandIn final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.kwin.Scripting")
+public slots:
+    int loadScript(const QString&, const QString&) { return 0; }
+    void start() {}
+    bool unloadScript(const QString&) { return true; }
 };
 
 bool run(const QString& program, const QStringList& arguments) {
@@ -258,6 +270,43 @@ private slots:
             }
         }
         QCOMPARE(engine.evaluate(QStringLiteral("calls")).toVariant().toStringList(), calls);
+    }
+
+    // A KWin script that does not run is said on the console and the watch
+    // counts as lost: one that reports its error, and one KWin takes but
+    // never runs (nothing heard within 10 s).
+    void kwinScriptNotRunningIsSaid() {
+        PrivateBus bus;
+        QVERIFY(bus.isUp());
+        QDBusConnection kwinBus = bus.connect(QStringLiteral("kwin"));
+        KWinStandIn kwin;
+        QVERIFY(kwinBus.registerObject(QStringLiteral("/Scripting"), &kwin,
+                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(kwinBus.registerService(QStringLiteral("org.kde.KWin")));
+        {
+            QDBusConnection watchBus = bus.connect(QStringLiteral("failing"));
+            KWinFullScreenWatch watch(watchBus);
+            QSignalSpy lost(&watch, &KWinFullScreenWatch::lost);
+            StdoutCapture capture;
+            watch.start();
+            QTest::qWait(200);  // the script handed over
+            QDBusMessage failed = QDBusMessage::createMethodCall(
+                watchBus.baseService(), QStringLiteral("/org/vorbel/FullScreen"),
+                QStringLiteral("org.vorbel.FullScreen"), QStringLiteral("scriptFailed"));
+            failed << QStringLiteral("TypeError: workspace.clientList is not a function");
+            kwinBus.asyncCall(failed);  // this thread answers it: no waiting here
+            QTRY_COMPARE(lost.size(), 1);
+            QCOMPARE(capture.text(),
+                     QByteArray("推迟提醒：KWin 脚本未能运行（TypeError: workspace.clientList is "
+                                "not a function），不再检测 KDE Plasma 全屏窗口\n"));
+        }
+        KWinFullScreenWatch watch(bus.connect(QStringLiteral("silent")));
+        QSignalSpy lost(&watch, &KWinFullScreenWatch::lost);
+        StdoutCapture capture;
+        watch.start();
+        QVERIFY(lost.wait(15000));
+        QCOMPARE(capture.text(),
+                 QByteArray("推迟提醒：KWin 脚本未能运行（KWin 未回应），不再检测 KDE Plasma 全屏窗口\n"));
     }
 
     // dunst's pause, from its own command line; a switch already on when

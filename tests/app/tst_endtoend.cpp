@@ -530,11 +530,10 @@ private slots:
     void postponeFromTheNotification() {
         PrivateBus bus;
         QVERIFY(bus.isUp());
-        QDBusConnection serverBus = bus.connect(QStringLiteral("notifications"));
         ActionNotificationServer server;
-        QVERIFY(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                         QDBusConnection::ExportAllSlots));
-        QVERIFY(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        QVERIFY(bus.serve(QStringLiteral("org.freedesktop.Notifications"),
+                          QStringLiteral("/org/freedesktop/Notifications"), &server));
+        QDBusConnection serverBus = bus.connect(QStringLiteral("org.freedesktop.Notifications"));
         Run run;
         {
             Preferences preferences(run.settingsPath());

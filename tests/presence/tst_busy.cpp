@@ -278,11 +278,9 @@ private slots:
     void kwinScriptNotRunningIsSaid() {
         PrivateBus bus;
         QVERIFY(bus.isUp());
-        QDBusConnection kwinBus = bus.connect(QStringLiteral("kwin"));
         KWinStandIn kwin;
-        QVERIFY(kwinBus.registerObject(QStringLiteral("/Scripting"), &kwin,
-                                       QDBusConnection::ExportAllSlots));
-        QVERIFY(kwinBus.registerService(QStringLiteral("org.kde.KWin")));
+        QVERIFY(bus.serve(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"), &kwin));
+        QDBusConnection kwinBus = bus.connect(QStringLiteral("org.kde.KWin"));
         {
             QDBusConnection watchBus = bus.connect(QStringLiteral("failing"));
             KWinFullScreenWatch watch(watchBus);

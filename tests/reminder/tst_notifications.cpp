@@ -55,14 +55,11 @@ private:
 namespace {
 // `server` as the session's notification server on `bus`; its connection.
 QDBusConnection serve(PrivateBus& bus, BrokenNotificationServer& server) {
-    QDBusConnection serverBus = bus.connect(QStringLiteral("server"));
-    const bool served = serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
-                                                 &server, QDBusConnection::ExportAllSlots) &&
-                        serverBus.registerService(QStringLiteral("org.freedesktop.Notifications"));
-    if (!served) {
+    const QString name = QStringLiteral("org.freedesktop.Notifications");
+    if (!bus.serve(name, QStringLiteral("/org/freedesktop/Notifications"), &server)) {
         QTest::qFail("the stand-in notification server could not be registered", __FILE__, __LINE__);
     }
-    return serverBus;
+    return bus.connect(name);
 }
 
 // Every notification dunst holds, after moving the displayed ones to its history.

@@ -35,6 +35,15 @@ public:
         return QDBusConnection::connectToBus(address_, name);
     }
 
+    // `object` at `path` as the service `service`, on a connection of its
+    // own named after it (`connect(service)` gives that connection again).
+    // False if the name or the path could not be had.
+    bool serve(const QString& service, const QString& path, QObject* object) {
+        QDBusConnection connection = connect(service);
+        return connection.registerObject(path, object, QDBusConnection::ExportAllSlots) &&
+               connection.registerService(service);
+    }
+
 private:
     QProcess daemon_;
     QString address_;

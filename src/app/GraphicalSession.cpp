@@ -35,8 +35,8 @@ void sayNoGraphicalSession() {
 }
 
 SessionEnvironment SessionEnvironment::current() {
-    return {qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_CURRENT_DESKTOP"), qgetenv("WAYLAND_DISPLAY"),
-            qgetenv("DISPLAY")};
+    return {qgetenv("QT_QPA_PLATFORM"), qgetenv("QT_QPA_PLATFORMTHEME"),
+            qgetenv("XDG_CURRENT_DESKTOP"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")};
 }
 
 QByteArray preferredPlatform(const SessionEnvironment& session) {
@@ -48,6 +48,24 @@ QByteArray preferredPlatform(const SessionEnvironment& session) {
                                                              : QByteArray();
 }
 
+QByteArray preferredPlatformTheme(const SessionEnvironment& session) {
+    if (!session.qpaPlatformTheme.isEmpty()) {
+        return {};
+    }
+    const bool onX11 = !session.qpaPlatform.isEmpty() ? session.qpaPlatform.startsWith("xcb")
+                       : preferredPlatform(session) == "xcb"
+                           ? true
+                           : session.waylandDisplay.isEmpty() && !session.x11Display.isEmpty();
+    // The desktops Qt gives its GTK theme to.
+    const bool gtkBased = desktopListNames(session.currentDesktop, "GNOME") ||
+                          desktopListNames(session.currentDesktop, "X-Cinnamon") ||
+                          desktopListNames(session.currentDesktop, "Unity") ||
+                          desktopListNames(session.currentDesktop, "MATE") ||
+                          desktopListNames(session.currentDesktop, "XFCE") ||
+                          desktopListNames(session.currentDesktop, "LXDE");
+    return onX11 && gtkBased ? QByteArrayLiteral("gnome") : QByteArray();
+}
+
 void nameApplication() {
     QGuiApplication::setApplicationName(QStringLiteral("vorbel"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("沃贝"));
@@ -55,10 +73,17 @@ void nameApplication() {
 }
 
 GuiArguments::GuiArguments(int argc, char* argv[])
-    : platform_(preferredPlatform(SessionEnvironment::current())), values_(argv, argv + argc) {
+    : platform_(preferredPlatform(SessionEnvironment::current())),
+      theme_(preferredPlatformTheme(SessionEnvironment::current())),
+      values_(argv, argv + argc) {
     if (!platform_.isEmpty()) {
         values_.push_back(option_.data());
         values_.push_back(platform_.data());
+    }
+    if (!theme_.isEmpty()) {
+        QGuiApplication::setDesktopSettingsAware(false);
+        values_.push_back(themeOption_.data());
+        values_.push_back(theme_.data());
     }
     count_ = int(values_.size());
     values_.push_back(nullptr);

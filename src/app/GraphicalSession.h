@@ -16,6 +16,7 @@ void sayNoGraphicalSession();
 // environment gives it.
 struct SessionEnvironment {
     QByteArray qpaPlatform;      // QT_QPA_PLATFORM
+    QByteArray qpaPlatformTheme; // QT_QPA_PLATFORMTHEME
     QByteArray currentDesktop;   // XDG_CURRENT_DESKTOP
     QByteArray waylandDisplay;   // WAYLAND_DISPLAY
     QByteArray x11Display;       // DISPLAY
@@ -32,15 +33,34 @@ struct SessionEnvironment {
 // names in QT_QPA_PLATFORM always wins.
 QByteArray preferredPlatform(const SessionEnvironment& session);
 
+// The Qt platform theme to ask for in place of Qt's own choice, or empty to
+// leave it to Qt. On a GTK-based desktop (GNOME, Xfce, MATE, Cinnamon...)
+// Qt picks its GTK 3 theme, which loads GTK, GDK, cairo, pango and, on
+// GNOME, Mesa's OpenGL: over 13 MiB and twice the wake-ups, for a few
+// settings. When the program runs on X11 there it asks for Qt's built-in
+// GNOME theme instead ("gnome": GNOME's dialog button order, icon theme and
+// keys) and reads the desktop's settings from XSETTINGS itself, where GTK
+// reads them (DesktopLook). A theme the user names in QT_QPA_PLATFORMTHEME
+// always wins; elsewhere (KDE Plasma, sway, GTK desktops on Wayland) Qt's
+// choice stands.
+QByteArray preferredPlatformTheme(const SessionEnvironment& session);
+
 // The program's names as the desktop shows them: after its windows' titles,
 // and the menu entry (vorbel.desktop) its windows belong to.
 void nameApplication();
 
 // The arguments for the application object: the program's own, with Qt's
-// documented -platform option added when preferredPlatform() names one.
+// documented -platform and -platformtheme options added when
+// preferredPlatform() and preferredPlatformTheme() name one. Made before the
+// application object: with a theme of its own choosing it also tells Qt not
+// to add the desktop's themes (QGuiApplication::setDesktopSettingsAware), or
+// Qt would still try its GTK theme after the one named.
 class GuiArguments {
 public:
     GuiArguments(int argc, char* argv[]);
+    // Whether the program gives Qt the desktop's settings itself
+    // (DesktopLook), having kept Qt's GTK theme out.
+    bool readsDesktopSettings() const { return !theme_.isEmpty(); }
     GuiArguments(const GuiArguments&) = delete;
     GuiArguments& operator=(const GuiArguments&) = delete;
     int& count() { return count_; }
@@ -49,6 +69,8 @@ public:
 private:
     QByteArray option_ = QByteArrayLiteral("-platform");
     QByteArray platform_;
+    QByteArray themeOption_ = QByteArrayLiteral("-platformtheme");
+    QByteArray theme_;
     std::vector<char*> values_;
     int count_ = 0;
 };

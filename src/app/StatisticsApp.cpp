@@ -13,6 +13,7 @@
 #include "history/HistoryStore.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "ui/controls/DesktopLook.h"
 #include "ui/controls/QuickSetup.h"
 #include "ui/statistics/StatisticsProcess.h"
 #include "ui/statistics/StatisticsWindowController.h"
@@ -69,6 +70,10 @@ int run(int argc, char* argv[]) {
     GuiArguments arguments(argc, argv);
     QApplication app(arguments.count(), arguments.values());
     nameApplication();
+    std::unique_ptr<DesktopLook> desktopLook;
+    if (arguments.readsDesktopSettings()) {
+        desktopLook = std::make_unique<DesktopLook>();
+    }
 
     SystemClock clock;
     StatisticsWindowController window(historyPath, clock);

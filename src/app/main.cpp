@@ -1,4 +1,5 @@
 #include <csignal>
+#include <memory>
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -26,6 +27,7 @@
 #include "sync/SyncService.h"
 #include "timer/TimerSources.h"
 #include "ui/controls/AppIcon.h"
+#include "ui/controls/DesktopLook.h"
 #include "ui/controls/QuickSetup.h"
 #include "ui/controls/QuitShortcut.h"
 #include "ui/popup/ReminderAlertDialog.h"
@@ -47,6 +49,10 @@ int main(int argc, char* argv[]) {
     GuiArguments arguments(argc, argv);
     QApplication app(arguments.count(), arguments.values());
     nameApplication();
+    std::unique_ptr<DesktopLook> desktopLook;
+    if (arguments.readsDesktopSettings()) {
+        desktopLook = std::make_unique<DesktopLook>();
+    }
     // A tray program: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 

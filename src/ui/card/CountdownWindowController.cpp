@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "timer/TimerManager.h"
-#include "ui/card/SelectionWatch.h"
+#include "platform/SelectionWatch.h"
 #include "ui/card/CountdownFloatingView.h"
 
 namespace {

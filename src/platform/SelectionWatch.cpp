@@ -1,4 +1,4 @@
-#include "ui/card/SelectionWatch.h"
+#include "platform/SelectionWatch.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>

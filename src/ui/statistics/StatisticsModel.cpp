@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QSaveFile>
 #include <QTimeZone>
 
@@ -11,6 +13,7 @@
 #include "history/HistoryStore.h"
 #include "history/HistoryTexts.h"
 #include "platform/Clock.h"
+#include "platform/PortalFileChooser.h"
 #include "ui/statistics/StatisticsTexts.h"
 
 namespace {
@@ -175,12 +178,43 @@ void StatisticsModel::readBars() {
 }
 
 void StatisticsModel::chooseAndExport() {
-    const QString file = QFileDialog::getSaveFileName(
-        nullptr, StatisticsTexts::exportTitle, QDir::home().filePath(StatisticsTexts::exportName),
-        StatisticsTexts::exportFilter);
-    if (!file.isEmpty()) {
-        exportTo(file);
+    // The window the chooser belongs to: the view the model was made for.
+    auto* window = qobject_cast<QWindow*>(parent());
+    auto* chooser = new PortalFileChooser(desktopBus_, this);
+    connect(chooser, &PortalFileChooser::chosen, this, &StatisticsModel::exportTo);
+    connect(chooser, &PortalFileChooser::notLocal, this,
+            [this](const QString& uri) { setNotice(StatisticsTexts::exportFailed(uri)); });
+    connect(chooser, &PortalFileChooser::unavailable, this, &StatisticsModel::chooseInDialog);
+    chooser->saveFile({
+        window && QGuiApplication::platformName() == QStringLiteral("xcb")
+            ? QStringLiteral("x11:%1").arg(window->winId(), 0, 16)
+            : QString(),
+        StatisticsTexts::exportTitle,
+        StatisticsTexts::exportName,
+        QDir::homePath(),
+        StatisticsTexts::exportFilterName,
+        StatisticsTexts::exportPattern,
+    });
+}
+
+void StatisticsModel::chooseInDialog() {
+    // Open, not exec(): no nested event loop under the window's own.
+    auto* dialog = new QFileDialog(nullptr, StatisticsTexts::exportTitle,
+                                   QDir::home().filePath(StatisticsTexts::exportName),
+                                   StatisticsTexts::exportFilter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, &StatisticsModel::exportTo);
+    // Gone with the window whose export it was for.
+    connect(this, &QObject::destroyed, dialog, &QObject::deleteLater);
+    // In front of the statistics window, which stays above others, and
+    // holding it until answered, as the portal's chooser does.
+    if (auto* window = qobject_cast<QWindow*>(parent())) {
+        dialog->winId();
+        dialog->windowHandle()->setTransientParent(window);
+        dialog->setWindowModality(Qt::WindowModal);
     }
+    dialog->open();
 }
 
 bool StatisticsModel::exportTo(const QString& file) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QDBusConnection>
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -52,8 +53,11 @@ public:
     Q_INVOKABLE void previousDay();
     Q_INVOKABLE void nextDay();
     Q_INVOKABLE void showRange(int days);
-    // Asks where to save (the desktop's file dialog), then exports.
+    // Asks where to save, then exports: through the desktop portal's file
+    // chooser where one answers on the bus, else in Qt's own dialog.
     Q_INVOKABLE void chooseAndExport();
+    // The session bus unless a test gives another.
+    void setDesktopBus(const QDBusConnection& bus) { desktopBus_ = bus; }
     Q_INVOKABLE bool exportTo(const QString& file);
     Q_INVOKABLE void clearHistory();
 
@@ -69,8 +73,10 @@ private:
     void readBars();
     void markChosenDay();
     void setNotice(const QString& notice);
+    void chooseInDialog();
 
     std::unique_ptr<HistoryQueries> queries_;
+    QDBusConnection desktopBus_ = QDBusConnection::sessionBus();
     const Clock& clock_;
     QDate day_;
     int range_ = 7;

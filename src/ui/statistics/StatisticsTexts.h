@@ -32,7 +32,10 @@ inline const QString clearConfirm = QStringLiteral("清除");
 inline const QString cancel = QStringLiteral("取消");
 inline const QString cleared = QStringLiteral("久坐历史已清除");
 inline const QString exportTitle = QStringLiteral("导出久坐历史");
-inline const QString exportFilter = QStringLiteral("CSV 文件 (*.csv)");
+inline const QString exportFilterName = QStringLiteral("CSV 文件");
+inline const QString exportPattern = QStringLiteral("*.csv");
+// Qt's file dialog takes the name and the pattern as one.
+inline const QString exportFilter = exportFilterName + QStringLiteral(" (") + exportPattern + u')';
 inline const QString exportName = QStringLiteral("久坐历史.csv");
 // Console lines about the window's own process.
 inline QString processNotStarted(const QString& error) {

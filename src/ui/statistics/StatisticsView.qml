@@ -327,6 +327,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 10
             OutlineButton {
+                objectName: "exportButton"
                 text: root.texts.exportCsv
                 implicitWidth: 110
                 onClicked: root.model.chooseAndExport()

@@ -6,8 +6,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QApplication>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QFileDialog>
+#include <QLineEdit>
+
 #include "FakeClock.h"
 #include "HistorySeed.h"
+#include "PrivateBus.h"
 #include "QuickItems.h"
 #include "QuickTestMain.h"
 #include "Screenshots.h"
@@ -18,6 +27,67 @@
 
 namespace {
 using namespace QuickItems;
+
+// The desktop portal's file chooser as xdg-desktop-portal serves it: it
+// takes the request, answers the call with the request's object, then says
+// what the person chose on that object.
+class StandInFileChooser : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.FileChooser")
+public:
+    uint answer = 0;  // 0 chosen, 1 cancelled
+    QString uri;
+    QString parentWindow;
+    QString title;
+    QVariantMap options;
+    int calls = 0;
+
+public slots:
+    QDBusObjectPath SaveFile(const QString& parent, const QString& title,
+                             const QVariantMap& options) {
+        ++calls;
+        parentWindow = parent;
+        this->title = title;
+        this->options = options;
+        const QString sender = message().service().mid(1).replace(u'.', u'_');
+        const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/") + sender +
+                             u'/' + options.value(QStringLiteral("handle_token")).toString();
+        QDBusMessage response = QDBusMessage::createSignal(
+            path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        response << answer
+                 << QVariantMap{{QStringLiteral("uris"), QStringList{uri}}};
+        QDBusConnection bus = connection();
+        QTimer::singleShot(50, this, [bus, response]() mutable { bus.send(response); });
+        return QDBusObjectPath(path);
+    }
+};
+
+// The portal's filters, a(sa(us)), as "name: kind pattern, ...".
+QString filtersOf(const QVariant& value) {
+    const auto argument = value.value<QDBusArgument>();
+    QStringList filters;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString name;
+        argument.beginStructure();
+        argument >> name;
+        QStringList rules;
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            uint kind = 0;
+            QString pattern;
+            argument.beginStructure();
+            argument >> kind >> pattern;
+            argument.endStructure();
+            rules << QString::number(kind) + u' ' + pattern;
+        }
+        argument.endArray();
+        argument.endStructure();
+        filters << name + QStringLiteral(": ") + rules.join(QStringLiteral(", "));
+    }
+    argument.endArray();
+    return filters.join(QStringLiteral("; "));
+}
 
 const QTimeZone kChina("Asia/Shanghai");
 }  // namespace
@@ -54,6 +124,14 @@ class StatisticsTest : public QObject {
                       QStringLiteral("^久坐统计$")});
         search.waitForFinished(5000);
         return QString::fromLatin1(search.readAllStandardOutput()).trimmed();
+    }
+    static QFileDialog* findDialog() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                return dialog;
+            }
+        }
+        return nullptr;
     }
     static QString firstValue(StatisticsModel* model) {
         return model->summary().value(0).toMap().value(QStringLiteral("value")).toString();
@@ -161,6 +239,75 @@ private slots:
         QCOMPARE(model->averageText(),
                  QStringLiteral("还没有记录：沃贝运行时会自动记下每段久坐与休息"));
         QCOMPARE(model->notice(), QStringLiteral("久坐历史已清除"));
+        view->close();
+    }
+
+    // "导出 CSV…" asks the desktop portal's file chooser, for this window,
+    // with the suggested name and the CSV filter, and exports where the
+    // person chose; cancelled, nothing is written. Where no portal runs,
+    // Qt's own dialog asks instead.
+    void exportChooser() {
+        QTemporaryDir work;
+        PrivateBus bus;
+        QVERIFY(bus.isUp());
+        StandInFileChooser portal;
+        QVERIFY(bus.serve(QStringLiteral("org.freedesktop.portal.Desktop"),
+                          QStringLiteral("/org/freedesktop/portal/desktop"), &portal));
+        StatisticsWindowController controller(path_, clock_);
+        QQuickView* view = open(controller);
+        QVERIFY(view);
+        StatisticsModel* model = modelOf(view);
+        model->setDesktopBus(bus.connect(QStringLiteral("statistics")));
+
+        const QString chosen = work.filePath(QStringLiteral("我的历史.csv"));
+        portal.uri = QUrl::fromLocalFile(chosen).toString();
+        click(view, item(view, QStringLiteral("exportButton")));
+        QTRY_VERIFY(QFile::exists(chosen));
+        QCOMPARE(model->notice(), QStringLiteral("已导出到 ") + chosen);
+        QCOMPARE(portal.parentWindow, QStringLiteral("x11:") + QString::number(view->winId(), 16));
+        QCOMPARE(portal.title, QStringLiteral("导出久坐历史"));
+        QCOMPARE(portal.options.value(QStringLiteral("current_name")).toString(),
+                 QStringLiteral("久坐历史.csv"));
+        QCOMPARE(portal.options.value(QStringLiteral("current_folder")).toByteArray(),
+                 QFile::encodeName(QDir::homePath()) + '\0');
+        QCOMPARE(portal.options.value(QStringLiteral("modal")).toBool(), true);
+        QCOMPARE(filtersOf(portal.options.value(QStringLiteral("filters"))),
+                 QStringLiteral("CSV 文件: 0 *.csv"));
+
+        portal.answer = 1;
+        portal.uri = QUrl::fromLocalFile(work.filePath(QStringLiteral("cancelled.csv"))).toString();
+        click(view, item(view, QStringLiteral("exportButton")));
+        QTRY_COMPARE(portal.calls, 2);
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(work.filePath(QStringLiteral("cancelled.csv"))));
+        QCOMPARE(model->notice(), QStringLiteral("已导出到 ") + chosen);
+
+        // A portal that hands back something other than a local file.
+        portal.answer = 0;
+        portal.uri = QStringLiteral("sftp://example.org/history.csv");
+        click(view, item(view, QStringLiteral("exportButton")));
+        QTRY_COMPARE(model->notice(),
+                     QStringLiteral("无法写入 sftp://example.org/history.csv，未导出"));
+
+        // No portal on the bus: Qt's dialog, for saving, with the same name.
+        PrivateBus bare;
+        QVERIFY(bare.isUp());
+        model->setDesktopBus(bare.connect(QStringLiteral("statistics-bare")));
+        click(view, item(view, QStringLiteral("exportButton")));
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = findDialog()));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("导出久坐历史"));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("CSV 文件 (*.csv)")});
+        QTest::qWait(200);
+        Screenshots::saveScreen(QStringLiteral("statistics-export-dialog"));
+        const QString inDialog = work.filePath(QStringLiteral("对话框.csv"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(inDialog);
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY(QFile::exists(inDialog));
+        QCOMPARE(model->notice(), QStringLiteral("已导出到 ") + inDialog);
         view->close();
     }
 

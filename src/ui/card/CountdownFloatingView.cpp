@@ -1,5 +1,7 @@
 #include "ui/card/CountdownFloatingView.h"
 
+#include <algorithm>
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -15,6 +17,8 @@
 namespace {
 
 constexpr int kSpacing = 4;
+// Room each side of a digit's glyph for its antialiased edge.
+constexpr int kGlyphMargin = 2;
 
 QFont textFont(int pixelSize, QFont::Weight weight) {
     QFont font(QStringLiteral("Noto Sans CJK SC"));
@@ -198,9 +202,8 @@ QRect CountdownFloatingView::changedDigitsRect(const QString& before, const QStr
     // The digits are monospaced and centred: the characters from the first
     // changed one to the end lie in a known strip (a pixel to spare each
     // side for antialiasing and the shadow).
-    const QFontMetrics metrics(digitsFont());
-    const int advance = metrics.horizontalAdvance(QLatin1Char('0'));
-    const int textWidth = metrics.horizontalAdvance(after);
+    const int advance = const_cast<CountdownFloatingView*>(this)->glyphs().advance;
+    const int textWidth = int(after.size()) * advance;
     const int left = row.center().x() - textWidth / 2 + int(first) * advance - 2;
     const int right = row.center().x() + (textWidth + 1) / 2 + 2;
     return QRect(QPoint(left, row.top()), QPoint(right, row.bottom())).intersected(row);
@@ -283,11 +286,55 @@ void CountdownFloatingView::paintCard(QPainter& painter) {
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRect digitsRow = digitsRect().adjusted(-1, 0, 1, -2);
+    const QString text = digits();
+    const Glyphs& drawn = glyphs();
+    const bool allDrawn = std::all_of(text.cbegin(), text.cend(),
+                                      [&drawn](QChar c) { return drawn.images.contains(c); });
+    if (allDrawn) {
+        const int left = digitsRow.center().x() - int(text.size()) * drawn.advance / 2;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            painter.drawImage(QPoint(left + int(i) * drawn.advance - kGlyphMargin, digitsRow.top()),
+                              drawn.images.value(text[i]));
+        }
+        return;
+    }
     painter.setFont(digitsFont());
     painter.setPen(CardColors::digitsShadow);
-    painter.drawText(digitsRow.translated(0, 1), Qt::AlignCenter, digits());
+    painter.drawText(digitsRow.translated(0, 1), Qt::AlignCenter, text);
     painter.setPen(CardColors::digits);
-    painter.drawText(digitsRow, Qt::AlignCenter, digits());
+    painter.drawText(digitsRow, Qt::AlignCenter, text);
+}
+
+const CountdownFloatingView::Glyphs& CountdownFloatingView::glyphs() {
+    const qreal ratio = devicePixelRatio();
+    if (glyphs_.ratio == ratio) {
+        return glyphs_;
+    }
+    glyphs_ = Glyphs{ratio, 0, {}};
+    const QFont font = digitsFont();
+    const QFontMetrics metrics(font);
+    glyphs_.advance = metrics.horizontalAdvance(QLatin1Char('0'));
+    const QSize size(glyphs_.advance + 2 * kGlyphMargin, rows().digits + 1);
+    for (const QChar c : QStringLiteral("0123456789:")) {
+        // A character whose width differs would break the monospaced layout:
+        // the text is then drawn whole.
+        if (metrics.horizontalAdvance(c) != glyphs_.advance) {
+            continue;
+        }
+        QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font);
+        painter.setPen(CardColors::digitsShadow);
+        painter.drawText(QPointF(kGlyphMargin, metrics.ascent() + 1), QString(c));
+        painter.setPen(CardColors::digits);
+        painter.drawText(QPointF(kGlyphMargin, metrics.ascent()), QString(c));
+        painter.end();
+        glyphs_.images.insert(c, image);
+    }
+    return glyphs_;
 }
 
 void CountdownFloatingView::paintBackground(QPainter& painter) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QBackingStore>
+#include <QHash>
 #include <QImage>
 #include <QWindow>
 #include <QString>
@@ -59,6 +60,16 @@ private:
     QRect digitsRect() const;
     QRect changedDigitsRect(const QString& before, const QString& after) const;
     const QImage& background();
+    // The characters the digits are made of, each drawn once with its shadow
+    // at the window's scale: a second's change then copies a few small
+    // images, where laying out and rasterising the text each time was most
+    // of the program's idle CPU with the card shown.
+    struct Glyphs {
+        qreal ratio = 0;
+        int advance = 0;  // every character's: the font is monospaced
+        QHash<QChar, QImage> images;
+    };
+    const Glyphs& glyphs();
 
     TimerManager& timerManager_;
     bool composited_ = true;
@@ -67,6 +78,7 @@ private:
     // or the compositor changes: the rounded, gradient-filled card is the
     // costly part to draw, the digits over it are cheap.
     QImage background_;
+    Glyphs glyphs_;
     QRegion lastPainted_;
     // On X11 the card puts its own picture into the window (see
     // X11WindowPainter); elsewhere a backing store, made on first paint.

@@ -18,6 +18,7 @@
 #include "platform/Console.h"
 #include "platform/LoginAutostart.h"
 #include "sync/SyncService.h"
+#include "timer/FormatTime.h"
 #include "timer/TimerManager.h"
 #include "ui/controls/InfoAlert.h"
 #include "ui/controls/QuickSetup.h"
@@ -58,8 +59,7 @@ QString TrayController::countdownTitle(qint64 remainingSeconds, bool dndActive) 
     }
     const qint64 minutes = remainingSeconds / 60;
     const qint64 seconds = remainingSeconds - minutes * 60;
-    return QString::asprintf("🔔 %02lld:%02lld", static_cast<long long>(minutes),
-                             static_cast<long long>(seconds));
+    return QStringLiteral("🔔 ") + twoDigits(minutes) + u':' + twoDigits(seconds);
 }
 
 void TrayController::setup() {

@@ -43,6 +43,11 @@ icon=""
 for _ in $(seq 1 50); do icon=$(shell_tray_icon); [ -n "$icon" ] && break; sleep 0.1; done
 check "the item is in the top bar (${icon:-not shown})" test -n "$icon"
 check "no console line about a missing tray" bash -c "! grep -q '未找到系统托盘' '$work/log'"
+# Qt's GTK theme would bring GTK and, through GDK, Mesa's OpenGL; the card
+# and the windows are drawn in software.
+grep -o '/[^ ]*\.so[^ ]*' "/proc/$program/maps" | sort -u >"$work/libraries"
+heavy=$(grep -E 'libgtk-3|libgdk-3|libqgtk3|libcairo|libpango|libGLX_mesa|libEGL_mesa|libglapi|_dri\.so|/libGL\.so' "$work/libraries" | tr '\n' ' ')
+check "no GTK and no OpenGL driver in the program (${heavy:-none})" test -z "$heavy"
 read -r ix iy iw ih <<<"${icon:-0 0 0 0}"
 cx=$((ix + iw / 2)) cy=$((iy + ih / 2))
 face() {

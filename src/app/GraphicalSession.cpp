@@ -48,22 +48,27 @@ QByteArray preferredPlatform(const SessionEnvironment& session) {
                                                              : QByteArray();
 }
 
+namespace {
+bool runsOnX11(const SessionEnvironment& session) {
+    if (!session.qpaPlatform.isEmpty()) {
+        return session.qpaPlatform.startsWith("xcb");
+    }
+    return preferredPlatform(session) == "xcb" ||
+           (session.waylandDisplay.isEmpty() && !session.x11Display.isEmpty());
+}
+}  // namespace
+
 QByteArray preferredPlatformTheme(const SessionEnvironment& session) {
-    if (!session.qpaPlatformTheme.isEmpty()) {
+    if (!session.qpaPlatformTheme.isEmpty() || !runsOnX11(session)) {
         return {};
     }
-    const bool onX11 = !session.qpaPlatform.isEmpty() ? session.qpaPlatform.startsWith("xcb")
-                       : preferredPlatform(session) == "xcb"
-                           ? true
-                           : session.waylandDisplay.isEmpty() && !session.x11Display.isEmpty();
     // The desktops Qt gives its GTK theme to.
-    const bool gtkBased = desktopListNames(session.currentDesktop, "GNOME") ||
-                          desktopListNames(session.currentDesktop, "X-Cinnamon") ||
-                          desktopListNames(session.currentDesktop, "Unity") ||
-                          desktopListNames(session.currentDesktop, "MATE") ||
-                          desktopListNames(session.currentDesktop, "XFCE") ||
-                          desktopListNames(session.currentDesktop, "LXDE");
-    return onX11 && gtkBased ? QByteArrayLiteral("gnome") : QByteArray();
+    for (const char* desktop : {"GNOME", "X-Cinnamon", "Unity", "MATE", "XFCE", "LXDE"}) {
+        if (desktopListNames(session.currentDesktop, desktop)) {
+            return QByteArrayLiteral("gnome");
+        }
+    }
+    return {};
 }
 
 void nameApplication() {

@@ -7,6 +7,7 @@
 
 #include "platform/Console.h"
 #include "platform/CurrentDesktop.h"
+#include "ui/controls/DesktopLook.h"
 #include <QtGlobal>
 
 bool graphicalSessionFound() {
@@ -92,4 +93,8 @@ GuiArguments::GuiArguments(int argc, char* argv[])
     }
     count_ = int(values_.size());
     values_.push_back(nullptr);
+}
+
+std::unique_ptr<DesktopLook> GuiArguments::followDesktopLook() const {
+    return readsDesktopSettings() ? std::make_unique<DesktopLook>() : nullptr;
 }

@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 
+#include <memory>
 #include <vector>
+
+class DesktopLook;
 
 // Whether a display the program can open is there. Qt aborts with an
 // English message when it finds none; the program says so itself instead.
@@ -61,6 +64,9 @@ public:
     // Whether the program gives Qt the desktop's settings itself
     // (DesktopLook), having kept Qt's GTK theme out.
     bool readsDesktopSettings() const { return !theme_.isEmpty(); }
+    // Made after the application object and kept as long as it: the
+    // desktop's settings given to Qt where readsDesktopSettings(), else null.
+    std::unique_ptr<DesktopLook> followDesktopLook() const;
     GuiArguments(const GuiArguments&) = delete;
     GuiArguments& operator=(const GuiArguments&) = delete;
     int& count() { return count_; }

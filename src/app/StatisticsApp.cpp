@@ -70,10 +70,7 @@ int run(int argc, char* argv[]) {
     GuiArguments arguments(argc, argv);
     QApplication app(arguments.count(), arguments.values());
     nameApplication();
-    std::unique_ptr<DesktopLook> desktopLook;
-    if (arguments.readsDesktopSettings()) {
-        desktopLook = std::make_unique<DesktopLook>();
-    }
+    const std::unique_ptr<DesktopLook> desktopLook = arguments.followDesktopLook();
 
     SystemClock clock;
     StatisticsWindowController window(historyPath, clock);

@@ -49,10 +49,7 @@ int main(int argc, char* argv[]) {
     GuiArguments arguments(argc, argv);
     QApplication app(arguments.count(), arguments.values());
     nameApplication();
-    std::unique_ptr<DesktopLook> desktopLook;
-    if (arguments.readsDesktopSettings()) {
-        desktopLook = std::make_unique<DesktopLook>();
-    }
+    const std::unique_ptr<DesktopLook> desktopLook = arguments.followDesktopLook();
     // A tray program: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 

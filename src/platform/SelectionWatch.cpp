@@ -7,6 +7,8 @@
 
 #include <QGuiApplication>
 
+#include "platform/X11Atom.h"
+
 SelectionWatch::SelectionWatch(const QByteArray& selection, QObject* parent) : QObject(parent) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
@@ -21,14 +23,10 @@ SelectionWatch::SelectionWatch(const QByteArray& selection, QObject* parent) : Q
     // asked on this one already; asking again changes nothing).
     free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0),
                                         nullptr));
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, uint16_t(selection.size()), selection.constData()), nullptr);
-    if (!atom) {
+    selection_ = internAtom(connection, selection);
+    if (!selection_) {
         return;
     }
-    selection_ = atom->atom;
-    free(atom);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     xcb_xfixes_select_selection_input(connection, root, selection_,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |

@@ -3,26 +3,17 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 
 #include <QColor>
 #include <QGuiApplication>
 
 #include "platform/SelectionWatch.h"
+#include "platform/X11Atom.h"
 
 namespace {
 xcb_connection_t* x11Connection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
-}
-
-quint32 internAtom(xcb_connection_t* connection, const QByteArray& name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()),
-        nullptr);
-    const quint32 atom = reply ? reply->atom : 0;
-    free(reply);
-    return atom;
 }
 
 // Reads the wire format's fields, each bounds-checked: a property another

@@ -7,17 +7,10 @@
 
 #include <QSocketNotifier>
 
+#include "platform/X11Atom.h"
 #include "presence/BusyTexts.h"
 
 namespace {
-uint32_t internAtom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const uint32_t atom = reply ? reply->atom : 0;
-    free(reply);
-    return atom;
-}
-
 void selectProperties(xcb_connection_t* connection, uint32_t window, bool on) {
     const uint32_t mask = on ? XCB_EVENT_MASK_PROPERTY_CHANGE : 0;
     xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);

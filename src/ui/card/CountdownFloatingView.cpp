@@ -202,7 +202,7 @@ QRect CountdownFloatingView::changedDigitsRect(const QString& before, const QStr
     // The digits are monospaced and centred: the characters from the first
     // changed one to the end lie in a known strip (a pixel to spare each
     // side for antialiasing and the shadow).
-    const int advance = const_cast<CountdownFloatingView*>(this)->glyphs().advance;
+    const int advance = glyphs().advance;
     const int textWidth = int(after.size()) * advance;
     const int left = row.center().x() - textWidth / 2 + int(first) * advance - 2;
     const int right = row.center().x() + (textWidth + 1) / 2 + 2;
@@ -305,7 +305,7 @@ void CountdownFloatingView::paintCard(QPainter& painter) {
     painter.drawText(digitsRow, Qt::AlignCenter, text);
 }
 
-const CountdownFloatingView::Glyphs& CountdownFloatingView::glyphs() {
+const CountdownFloatingView::Glyphs& CountdownFloatingView::glyphs() const {
     const qreal ratio = devicePixelRatio();
     if (glyphs_.ratio == ratio) {
         return glyphs_;

@@ -69,7 +69,7 @@ private:
         int advance = 0;  // every character's: the font is monospaced
         QHash<QChar, QImage> images;
     };
-    const Glyphs& glyphs();
+    const Glyphs& glyphs() const;
 
     TimerManager& timerManager_;
     bool composited_ = true;
@@ -78,7 +78,7 @@ private:
     // or the compositor changes: the rounded, gradient-filled card is the
     // costly part to draw, the digits over it are cheap.
     QImage background_;
-    Glyphs glyphs_;
+    mutable Glyphs glyphs_;
     QRegion lastPainted_;
     // On X11 the card puts its own picture into the window (see
     // X11WindowPainter); elsewhere a backing store, made on first paint.

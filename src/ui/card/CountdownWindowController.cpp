@@ -12,6 +12,7 @@
 
 #include "timer/TimerManager.h"
 #include "platform/SelectionWatch.h"
+#include "platform/X11Atom.h"
 #include "ui/card/CountdownFloatingView.h"
 
 namespace {
@@ -27,14 +28,6 @@ xcb_connection_t* x11Connection() {
         return x11->connection();
     }
     return nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return result;
 }
 
 xcb_window_t rootWindow(xcb_connection_t* connection) {
@@ -133,7 +126,7 @@ bool CountdownWindowController::compositorRunning() {
     if (!connection) {
         return true;  // Wayland compositors always composite
     }
-    const xcb_atom_t selection = atom(connection, "_NET_WM_CM_S0");
+    const xcb_atom_t selection = internAtom(connection, "_NET_WM_CM_S0");
     xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
         connection, xcb_get_selection_owner(connection, selection), nullptr);
     const bool owned = reply && reply->owner != XCB_NONE;
@@ -220,9 +213,9 @@ void CountdownWindowController::makeSticky() {
         return;
     }
     const auto id = xcb_window_t(window_->winId());
-    const xcb_atom_t desktop = atom(connection, "_NET_WM_DESKTOP");
-    const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
-    const xcb_atom_t sticky = atom(connection, "_NET_WM_STATE_STICKY");
+    const xcb_atom_t desktop = internAtom(connection, "_NET_WM_DESKTOP");
+    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t sticky = internAtom(connection, "_NET_WM_STATE_STICKY");
     const uint32_t allDesktops = 0xFFFFFFFFu;
     if (!window_->isVisible()) {
         // Not mapped yet: set the properties themselves (Qt keeps atoms it

@@ -290,10 +290,7 @@ private:
 int main(int argc, char* argv[]) {
     GuiArguments arguments(argc, argv);
     QApplication app(arguments.count(), arguments.values());
-    std::unique_ptr<DesktopLook> look;
-    if (arguments.readsDesktopSettings()) {
-        look = std::make_unique<DesktopLook>();
-    }
+    const std::unique_ptr<DesktopLook> look = arguments.followDesktopLook();
     DesktopLookTest test;
     return QTest::qExec(&test, arguments.count(), arguments.values());
 }

@@ -289,6 +289,18 @@ private slots:
         QTRY_COMPARE(model->notice(),
                      QStringLiteral("无法写入 sftp://example.org/history.csv，未导出"));
 
+        // A portal whose chooser failed (its backend gone): Qt's dialog asks
+        // instead; closed, nothing is written.
+        portal.answer = 2;
+        click(view, item(view, QStringLiteral("exportButton")));
+        QFileDialog* instead = nullptr;
+        QTRY_VERIFY((instead = findDialog()));
+        QCOMPARE(portal.calls, 4);
+        instead->reject();
+        QTRY_VERIFY(!findDialog());
+        QCOMPARE(model->notice(),
+                 QStringLiteral("无法写入 sftp://example.org/history.csv，未导出"));
+
         // No portal on the bus: Qt's dialog, for saving, with the same name.
         PrivateBus bare;
         QVERIFY(bare.isUp());

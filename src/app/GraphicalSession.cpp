@@ -45,8 +45,9 @@ QByteArray preferredPlatform(const SessionEnvironment& session) {
         session.x11Display.isEmpty()) {
         return {};
     }
-    return desktopListNames(session.currentDesktop, "GNOME") ? QByteArrayLiteral("xcb")
-                                                             : QByteArray();
+    const bool xwaylandServes = desktopListNames(session.currentDesktop, "GNOME") ||
+                                desktopListNames(session.currentDesktop, "KDE");
+    return xwaylandServes ? QByteArrayLiteral("xcb") : QByteArray();
 }
 
 namespace {

@@ -28,12 +28,17 @@ struct SessionEnvironment {
 };
 
 // The Qt platform plugin to ask for in place of Qt's own choice, or empty to
-// leave it to Qt. On GNOME's Wayland session the program goes through
-// XWayland: there Mutter keeps the floating card where the user put it, above
-// other windows and on every workspace, and gives the panel GNOME's own title
-// bar, where a native Wayland client gets none of these (GNOME has no
-// protocol for a window's place or for staying on top). A platform the user
-// names in QT_QPA_PLATFORM always wins.
+// leave it to Qt. On the Wayland sessions of GNOME and KDE Plasma the program
+// goes through XWayland where it runs. There the window manager keeps the
+// floating card where the user put it and above other windows, where a native
+// Wayland client has no say in its window's place (neither desktop offers a
+// protocol for it), and GNOME gives the panel its own title bar. And Qt's
+// Wayland platform loads Mesa's EGL for the first window it shows, to learn
+// whether it could draw decorations with OpenGL, though the software scene
+// graph draws every window here: about 10 MiB held all day once the card is
+// up, which Qt offers no option to avoid. A platform the user names in
+// QT_QPA_PLATFORM always wins; without XWayland (DISPLAY unset) Qt's choice
+// stands.
 QByteArray preferredPlatform(const SessionEnvironment& session);
 
 // The Qt platform theme to ask for in place of Qt's own choice, or empty to

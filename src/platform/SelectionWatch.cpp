@@ -8,10 +8,10 @@
 #include <QGuiApplication>
 
 #include "platform/X11Atom.h"
+#include "platform/X11Connection.h"
 
 SelectionWatch::SelectionWatch(const QByteArray& selection, QObject* parent) : QObject(parent) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = qtX11Connection();
     if (!connection) {
         return;
     }

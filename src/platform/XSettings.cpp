@@ -9,13 +9,9 @@
 
 #include "platform/SelectionWatch.h"
 #include "platform/X11Atom.h"
+#include "platform/X11Connection.h"
 
 namespace {
-xcb_connection_t* x11Connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 // Reads the wire format's fields, each bounds-checked: a property another
 // program wrote is not to be trusted.
 class Reader {
@@ -139,7 +135,7 @@ std::optional<XSettingsValues> XSettings::parse(const QByteArray& data) {
 }
 
 XSettings::XSettings(QObject* parent) : QObject(parent) {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = qtX11Connection();
     if (!connection) {
         return;
     }
@@ -171,7 +167,7 @@ XSettings::~XSettings() {
 }
 
 void XSettings::read() {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = qtX11Connection();
     if (!connection) {
         return;
     }

@@ -9,14 +9,14 @@
 #include <QGuiApplication>
 
 #include "platform/Clock.h"
+#include "platform/X11Connection.h"
 
 namespace {
 xcb_connection_t* x11Connection() {
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         return nullptr;
     }
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
+    return qtX11Connection();
 }
 
 // The server's IDLETIME counter, or 0.

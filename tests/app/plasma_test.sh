@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program on KDE Plasma (run inside scripts/with-desktop --plasma: KWin
-# headless, plasmashell, kded5): it runs as a native Wayland client, its item
+# headless with XWayland, plasmashell, kded5): it goes through XWayland, its item
 # is in Plasma's system tray and its face changes there, activating the item
 # opens the panel, a work phase's end shows the popup and a notification that
 # Plasma's own server takes, and "退出" in the exported menu quits. What is
@@ -35,8 +35,21 @@ trap 'kill -9 $program 2>/dev/null; kill $monitor 2>/dev/null; rm -rf "$XDG_CONF
 card=""
 for _ in $(seq 1 50); do card=$(windows | grep '^沃贝倒计时'); [ -n "$card" ] && break; sleep 0.1; done
 check "the card is on screen (${card:-none})" test -n "$card"
+# KWin is asked for every desktop once more after it took the card.
+for _ in $(seq 1 30); do
+  case $card in *"|true|true|"*) break ;; esac
+  sleep 0.1; card=$(windows | grep '^沃贝倒计时')
+done
 IFS='|' read -r _ _ above sticky rect <<<"$card"
-echo "INFO: as a native Wayland client KWin puts the card at ${rect% * *}; above: $above; on every desktop: $sticky"
+# 100 from the left, and as high as 800 up from the panel allows.
+check "the card is where the program put it, above other windows and on every desktop ($rect, $above, $sticky)" \
+  test "${rect% * *}|$above|$sticky" = "100 0|true|true"
+# Through XWayland, and without Qt's Wayland platform nothing loads Mesa's
+# EGL: the card is drawn in software.
+grep -o '/[^ ]*\.so[^ ]*' "/proc/$program/maps" | sort -u >"$work/libraries"
+check "the program goes through XWayland" grep -q 'libqxcb\.so' "$work/libraries"
+heavy=$(grep -E 'libqwayland|libEGL_mesa|libGLX_mesa|libglapi|_dri\.so|/libGL\.so' "$work/libraries" | tr '\n' ' ')
+check "no Wayland platform and no OpenGL driver in the program (${heavy:-none})" test -z "$heavy"
 
 item=$(tray_item)
 check "the item is registered with Plasma's watcher ($item)" test -n "$item"

@@ -46,9 +46,12 @@ private slots:
             << QByteArray(":0") << QByteArray("xcb") << none;
         QTest::newRow("GNOME without XWayland") << none << none << QByteArray("GNOME")
                                                 << QByteArray("wayland-0") << none << none << none;
-        QTest::newRow("KDE Plasma on Wayland")
+        QTest::newRow("KDE Plasma on Wayland with XWayland")
             << none << none << QByteArray("KDE") << QByteArray("wayland-0") << QByteArray(":0")
-            << none << none;
+            << QByteArray("xcb") << none;
+        QTest::newRow("KDE Plasma without XWayland") << none << none << QByteArray("KDE")
+                                                     << QByteArray("wayland-0") << none << none
+                                                     << none;
         QTest::newRow("KDE Plasma on X11") << none << none << QByteArray("KDE") << none
                                            << QByteArray(":0") << none << none;
         QTest::newRow("sway") << none << none << QByteArray("sway") << QByteArray("wayland-1")
@@ -86,9 +89,11 @@ private slots:
         qputenv("WAYLAND_DISPLAY", "wayland-0");
         qputenv("DISPLAY", ":0");
         GuiArguments onPlasma(2, argv);
-        QCOMPARE(onPlasma.count(), 2);
+        QCOMPARE(onPlasma.count(), 4);
         QCOMPARE(onPlasma.values()[1], option);
-        QCOMPARE(onPlasma.values()[2], nullptr);
+        QCOMPARE(QByteArray(onPlasma.values()[2]), QByteArray("-platform"));
+        QCOMPARE(QByteArray(onPlasma.values()[3]), QByteArray("xcb"));
+        QCOMPARE(onPlasma.values()[4], nullptr);
         QVERIFY(!onPlasma.readsDesktopSettings());
         QVERIFY(QGuiApplication::desktopSettingsAware());
 

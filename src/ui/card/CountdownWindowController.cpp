@@ -13,6 +13,8 @@
 #include "timer/TimerManager.h"
 #include "platform/SelectionWatch.h"
 #include "platform/X11Atom.h"
+#include "platform/X11Connection.h"
+#include "platform/X11WindowState.h"
 #include "ui/card/CountdownFloatingView.h"
 
 namespace {
@@ -22,36 +24,6 @@ constexpr int kWindowHeight = CountdownFloatingView::kWindowHeight;
 // How long a window manager that has just taken the screen gets to map the
 // windows that were there before the card is shown again.
 constexpr int kWindowManagerSettleMs = 500;
-
-xcb_connection_t* x11Connection() {
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        return x11->connection();
-    }
-    return nullptr;
-}
-
-xcb_window_t rootWindow(xcb_connection_t* connection) {
-    const xcb_setup_t* setup = xcb_get_setup(connection);
-    return xcb_setup_roots_iterator(setup).data->root;
-}
-
-// An EWMH client message about `window` to the root window, for the window
-// manager to act on.
-void sendToWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t type,
-                         std::initializer_list<uint32_t> data) {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = type;
-    int i = 0;
-    for (uint32_t value : data) {
-        event.data.data32[i++] = value;
-    }
-    xcb_send_event(connection, 0, rootWindow(connection),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-}
 
 QRect primaryArea() {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -122,7 +94,7 @@ QPoint CountdownWindowController::keptOnScreen(const QPoint& position, const QRe
 }
 
 bool CountdownWindowController::compositorRunning() {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = qtX11Connection();
     if (!connection) {
         return true;  // Wayland compositors always composite
     }
@@ -142,7 +114,7 @@ void CountdownWindowController::createWindow() {
         // Back where the user left it; showing it does not take the focus.
         window_->show();
         window_->raise();
-        makeSticky();
+        markAccessory();
         followCompositor();
         return;
     }
@@ -153,7 +125,7 @@ void CountdownWindowController::createWindow() {
     view->setPosition(initialPosition(primaryArea()));
     window_ = view;
     followCompositor();
-    makeSticky();  // before mapping: the window manager reads it as it takes the window
+    markAccessory();  // before mapping: the window manager reads it as it takes the window
     view->show();
 
     // Told, not polled, when a compositor starts or stops: the card switches
@@ -171,20 +143,26 @@ void CountdownWindowController::createWindow() {
     // is shown again.
     windowManagerWatch_ = new SelectionWatch(QByteArrayLiteral("WM_S0"), this);
     connect(windowManagerWatch_, &SelectionWatch::changed, this,
-            &CountdownWindowController::mapAgainIfDropped, Qt::QueuedConnection);
+            &CountdownWindowController::settleWithWindowManager, Qt::QueuedConnection);
     // One may have taken the screen just before the watch began.
-    mapAgainIfDropped();
+    settleWithWindowManager();
 }
 
-void CountdownWindowController::mapAgainIfDropped() {
+void CountdownWindowController::settleWithWindowManager() {
     // The window manager may take a moment to manage the windows already
     // there; a card it did map is exposed by then.
     QTimer::singleShot(kWindowManagerSettleMs, this, [this] {
-        if (!window_ || !wanted() || window_->isExposed()) {
+        if (!window_ || !wanted()) {
+            return;
+        }
+        if (window_->isExposed()) {
+            // KWin puts a new window on the current desktop whatever its
+            // properties ask; asked again once it is managed, it obeys.
+            markAccessory();
             return;
         }
         window_->hide();
-        makeSticky();  // before mapping again, as at first
+        markAccessory();  // before mapping again, as at first
         window_->show();
     });
 }
@@ -207,27 +185,8 @@ void CountdownWindowController::followCompositor() {
     window_->setMask(QRegion(card.toFillPolygon().toPolygon()));
 }
 
-void CountdownWindowController::makeSticky() {
-    xcb_connection_t* connection = x11Connection();
-    if (!connection || !window_) {
-        return;
+void CountdownWindowController::markAccessory() {
+    if (window_) {
+        X11WindowState::markTrayAccessory(*window_, true);
     }
-    const auto id = xcb_window_t(window_->winId());
-    const xcb_atom_t desktop = internAtom(connection, "_NET_WM_DESKTOP");
-    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-    const xcb_atom_t sticky = internAtom(connection, "_NET_WM_STATE_STICKY");
-    const uint32_t allDesktops = 0xFFFFFFFFu;
-    if (!window_->isVisible()) {
-        // Not mapped yet: set the properties themselves (Qt keeps atoms it
-        // does not manage when it adds its own state at mapping).
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32,
-                            1, &allDesktops);
-        xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1,
-                            &sticky);
-    } else {
-        // Mapped: ask the window manager, as EWMH says.
-        sendToWindowManager(connection, id, desktop, {allDesktops, 2});
-        sendToWindowManager(connection, id, state, {1 /* add */, sticky, 0, 2});
-    }
-    xcb_flush(connection);
 }

@@ -46,8 +46,8 @@ private:
     void apply(bool show);
     bool wanted() const;
     void followCompositor();
-    void makeSticky();
-    void mapAgainIfDropped();
+    void markAccessory();
+    void settleWithWindowManager();
 
     TimerManager& timerManager_;
     QPointer<CountdownFloatingView> window_;

@@ -9,6 +9,8 @@
 #include <QSysInfo>
 #include <QWindow>
 
+#include "platform/X11Connection.h"
+
 namespace {
 // The bits per pixel the server stores `depth` in (0: unknown).
 int bitsPerPixel(xcb_connection_t* connection, quint8 depth) {
@@ -24,11 +26,10 @@ int bitsPerPixel(xcb_connection_t* connection, quint8 depth) {
 }  // namespace
 
 std::unique_ptr<X11WindowPainter> X11WindowPainter::forWindow(QWindow& window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) {
+    xcb_connection_t* connection = qtX11Connection();
+    if (!connection) {
         return nullptr;
     }
-    xcb_connection_t* connection = x11->connection();
     const auto id = xcb_window_t(window.winId());
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);

@@ -19,10 +19,11 @@ Rectangle {
     height: 540
     color: Theme.windowBackground
 
+    // Escape closes the form first, then the window (every change is kept
+    // the moment it is made).
     Shortcut {
         sequence: "Escape"
-        enabled: root.form.showAddSheet
-        onActivated: root.form.toggleAddSheet()
+        onActivated: root.form.showAddSheet ? root.form.toggleAddSheet() : root.closeRequested()
     }
     Shortcut {
         sequence: "Ctrl+W"

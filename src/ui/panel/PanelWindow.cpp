@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "platform/Console.h"
+#include "platform/X11WindowState.h"
 #include "timer/TimerManager.h"
 #include "ui/controls/QuickSetup.h"
 
@@ -109,6 +110,10 @@ void PanelWindow::openAt(const QRect& anchor) {
     show();
     raise();
     requestActivate();
+    // It belongs to the tray's item: no button of its own in the taskbar.
+    // Asked once it is up: some window managers (Openbox) give no focus to
+    // a window that comes with it.
+    X11WindowState::markTrayAccessory(*this, false);
     setShown(true);
 }
 

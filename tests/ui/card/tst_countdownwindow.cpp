@@ -334,6 +334,10 @@ private slots:
                                                             QStringLiteral("_NET_WM_STATE"),
                                                             QStringLiteral("_NET_WM_DESKTOP")});
         QVERIFY2(state.contains(QStringLiteral("4294967295")), qPrintable(state));
+        // Part of the tray's item: no button in a taskbar, no place in a pager.
+        QVERIFY2(state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) &&
+                     state.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")),
+                 qPrintable(state));
         // On another desktop the card is there and the other window is not.
         const auto viewable = [](WId id) {
             return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)})

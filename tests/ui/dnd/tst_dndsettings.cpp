@@ -242,7 +242,8 @@ private slots:
     }
 
     // A visible window is only raised; a closed one is built anew with the
-    // form closed; Escape closes the form, Ctrl+W the window.
+    // form closed; Escape closes the form, then the window; Ctrl+W the
+    // window at once.
     void showAgainAndKeyboard() {
         TimerFixture f;
         TimerManager& tm = f.create();
@@ -260,10 +261,9 @@ private slots:
         QTRY_VERIFY(!formOf(first)->showAddSheet());
         QVERIFY(first->isVisible());
 
-        formOf(first)->toggleAddSheet();
         // Closed, the window is deleted: watched through a guarded pointer.
         QPointer<QQuickView> old(first);
-        QTest::keyClick(first, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClick(first, Qt::Key_Escape);
         QTRY_VERIFY(!old || !old->isVisible());
 
         QQuickView* second = open(controller, tm);
@@ -271,6 +271,13 @@ private slots:
         QVERIFY(second != old.data() || !old);
         QVERIFY(!formOf(second)->showAddSheet());
         QCOMPARE(formOf(second)->repeatPreset(), 0);
+
+        formOf(second)->toggleAddSheet();
+        second->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(second));
+        QPointer<QQuickView> last(second);
+        QTest::keyClick(second, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!last || !last->isVisible());
     }
 
     // A row's switch reached with Tab shows the same focus ring as every

@@ -690,6 +690,17 @@ private slots:
         QTRY_VERIFY(f.bar->panel()->isVisible());
         QVERIFY(!f.bar->menu()->isVisible());
         QVERIFY(panelAtRest(f.bar->panel()->rootObject()));
+        // Opened again after the window manager dropped its state on
+        // closing, it still has no button of its own in a taskbar.
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"),
+                                              QString::number(f.bar->panel()->winId()),
+                                              QStringLiteral("_NET_WM_STATE")});
+        QVERIFY(xprop.waitForFinished());
+        const QByteArray state = xprop.readAllStandardOutput();
+        QVERIFY2(state.contains("_NET_WM_STATE_SKIP_TASKBAR") &&
+                     state.contains("_NET_WM_STATE_SKIP_PAGER"),
+                 state.constData());
         Screenshots::saveScreen(QStringLiteral("panel-work-phase-screen"));
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY(!f.bar->panel()->isVisible());

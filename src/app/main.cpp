@@ -9,6 +9,8 @@
 #include "app/DesktopReminderDelivery.h"
 #include "app/GraphicalSession.h"
 #include "app/StatisticsApp.h"
+#include "app/DNDSettingsApp.h"
+#include "app/PairingApp.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/LoginAutostart.h"
@@ -33,10 +35,18 @@
 #include "ui/popup/ReminderAlertDialog.h"
 #include "ui/popup/ReminderWindowController.h"
 #include "ui/statistics/StatisticsProcess.h"
+#include "ui/dnd/DNDSettingsProcess.h"
+#include "ui/pairing/PairingProcess.h"
 
 int main(int argc, char* argv[]) {
     if (argc > 1 && qstrcmp(argv[1], StatisticsProcess::kOption) == 0) {
         return StatisticsApp::run(argc, argv);
+    }
+    if (argc > 1 && qstrcmp(argv[1], DNDSettingsProcess::kOption) == 0) {
+        return DNDSettingsApp::run(argc, argv);
+    }
+    if (argc > 1 && qstrcmp(argv[1], PairingProcess::kOption) == 0) {
+        return PairingApp::run(argc, argv);
     }
     if (argc > 1) {
         return CommandLine::answer(argc, argv);

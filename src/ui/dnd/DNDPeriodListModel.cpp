@@ -1,24 +1,31 @@
 #include "ui/dnd/DNDPeriodListModel.h"
 
-#include "timer/TimerManager.h"
+#include "ui/dnd/DNDPeriodStore.h"
 
-DNDPeriodListModel::DNDPeriodListModel(TimerManager& timerManager, QObject* parent)
-    : QAbstractListModel(parent), timerManager_(&timerManager) {
-    for (const DNDPeriod& period : timerManager.dndPeriods()) {
-        shownIds_ << period.id;
+namespace {
+QList<QUuid> idsOf(const QList<DNDPeriod>& periods) {
+    QList<QUuid> ids;
+    for (const DNDPeriod& period : periods) {
+        ids << period.id;
     }
-    connect(&timerManager, &TimerManager::dndPeriodsChanged, this, &DNDPeriodListModel::follow);
+    return ids;
+}
+}  // namespace
+
+DNDPeriodListModel::DNDPeriodListModel(DNDPeriodStore& store, QObject* parent)
+    : QAbstractListModel(parent), store_(&store), periods_(store.dndPeriods()) {
+    connect(&store, &DNDPeriodStore::dndPeriodsChanged, this, &DNDPeriodListModel::follow);
 }
 
 int DNDPeriodListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !timerManager_ ? 0 : int(timerManager_->dndPeriods().size());
+    return parent.isValid() ? 0 : int(periods_.size());
 }
 
 QVariant DNDPeriodListModel::data(const QModelIndex& index, int role) const {
-    if (!timerManager_ || !index.isValid() || index.row() >= rowCount()) {
+    if (!index.isValid() || index.row() >= rowCount()) {
         return {};
     }
-    const DNDPeriod& period = timerManager_->dndPeriods().at(index.row());
+    const DNDPeriod& period = periods_.at(index.row());
     switch (role) {
         case IdRole:
             return period.id.toString(QUuid::WithoutBraces).toUpper();
@@ -41,39 +48,30 @@ QHash<int, QByteArray> DNDPeriodListModel::roleNames() const {
 }
 
 void DNDPeriodListModel::follow() {
-    QList<QUuid> ids;
-    for (const DNDPeriod& period : timerManager_->dndPeriods()) {
-        ids << period.id;
-    }
-    if (ids == shownIds_) {
-        // The same rows: only their contents (a switch) changed.
-        if (!ids.isEmpty()) {
-            emit dataChanged(index(0), index(int(ids.size()) - 1));
+    const QList<DNDPeriod> periods = store_->dndPeriods();
+    if (idsOf(periods) == idsOf(periods_)) {
+        // The same rows: only their contents (a switch) changed, updated in
+        // place so the switch keeps the keyboard focus.
+        periods_ = periods;
+        if (!periods_.isEmpty()) {
+            emit dataChanged(index(0), index(int(periods_.size()) - 1));
         }
         return;
     }
     beginResetModel();
-    shownIds_ = ids;
+    periods_ = periods;
     endResetModel();
     emit countChanged();
 }
 
 void DNDPeriodListModel::toggle(const QString& id) {
-    if (timerManager_) {
-        timerManager_->toggleDNDPeriod(QUuid::fromString(id));
+    if (store_) {
+        store_->toggleDNDPeriod(QUuid::fromString(id));
     }
 }
 
 void DNDPeriodListModel::remove(const QString& id) {
-    if (!timerManager_) {
-        return;
-    }
-    const QUuid wanted = QUuid::fromString(id);
-    const QList<DNDPeriod>& periods = timerManager_->dndPeriods();
-    for (int i = 0; i < periods.size(); ++i) {
-        if (periods.at(i).id == wanted) {
-            timerManager_->removeDNDPeriod({i});
-            return;
-        }
+    if (store_) {
+        store_->removeDNDPeriod(QUuid::fromString(id));
     }
 }

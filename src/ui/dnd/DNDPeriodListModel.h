@@ -6,11 +6,10 @@
 
 #include "timer/DNDPeriod.h"
 
-class TimerManager;
+class DNDPeriodStore;
 
-// TimerManager's do-not-disturb list as rows for the settings window. It
-// keeps no periods of its own: every read goes to the timer, and the rows
-// follow its dndPeriodsChanged (switching a period updates that row in
+// The do-not-disturb list as rows for the settings window: the store's list
+// as it last changed. The rows follow the store's dndPeriodsChanged (switching a period updates that row in
 // place, so the switch keeps the keyboard focus).
 class DNDPeriodListModel : public QAbstractListModel {
     Q_OBJECT
@@ -21,7 +20,7 @@ class DNDPeriodListModel : public QAbstractListModel {
 public:
     enum Role { IdRole = Qt::UserRole + 1, DisplayTextRole, WeekdaySummaryRole, IsEnabledRole };
 
-    explicit DNDPeriodListModel(TimerManager& timerManager, QObject* parent = nullptr);
+    explicit DNDPeriodListModel(DNDPeriodStore& store, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -38,6 +37,6 @@ signals:
 private:
     void follow();
 
-    QPointer<TimerManager> timerManager_;
-    QList<QUuid> shownIds_;
+    QPointer<DNDPeriodStore> store_;
+    QList<DNDPeriod> periods_;
 };

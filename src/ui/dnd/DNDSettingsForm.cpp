@@ -54,9 +54,9 @@ DNDPeriod DNDSettingsForm::makePeriod() const {
     return DNDPeriod(newStartHour, newStartMinute, newEndHour, newEndMinute, true, mask);
 }
 
-void DNDSettingsForm::addNewPeriod(TimerManager* timerManager) {
-    if (timerManager) {
-        timerManager->addDNDPeriod(makePeriod());
+void DNDSettingsForm::addNewPeriod(DNDPeriodStore* store) {
+    if (store) {
+        store->addDNDPeriod(makePeriod());
     }
     showAddSheet_ = false;
     emit changed();

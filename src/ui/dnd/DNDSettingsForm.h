@@ -5,10 +5,10 @@
 
 #include "timer/DNDPeriod.h"
 
-#include "timer/TimerManager.h"
+#include "ui/dnd/DNDPeriodStore.h"
 
 // The add form of the do-not-disturb window: the only state the window keeps
-// (the periods themselves live in TimerManager). A fresh form starts at
+// (the periods themselves live in the timer). A fresh form starts at
 // 12:00–13:00, every day, closed.
 class DNDSettingsForm : public QObject {
     Q_OBJECT
@@ -46,8 +46,8 @@ public:
     Q_INVOKABLE void toggleWeekday(int index);
     // The period the form describes, with a fresh id.
     DNDPeriod makePeriod() const;
-    // Adds that period to the timer and closes the form.
-    Q_INVOKABLE void addNewPeriod(TimerManager* timerManager);
+    // Adds that period to the store and closes the form.
+    Q_INVOKABLE void addNewPeriod(DNDPeriodStore* store);
 
 signals:
     void changed();

@@ -5,11 +5,11 @@ import Vorbel
 
 // The do-not-disturb window: the periods held by the timer, each with its
 // switch and delete button, and a form to add one. Every change goes to the
-// timer; the rows redraw from its list.
+// store (the timer, here or in the tray); the rows redraw from its list.
 Rectangle {
     id: root
 
-    required property var timerManager
+    required property var store
     required property DNDPeriodListModel periods
     property DNDSettingsForm form: DNDSettingsForm {}
     signal closeRequested()
@@ -169,7 +169,7 @@ Rectangle {
                 objectName: "activeLine"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 2
-                visible: root.timerManager.isDNDActive
+                visible: root.store.isDNDActive
                 spacing: 6
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
@@ -525,7 +525,7 @@ Rectangle {
                             font.weight: Font.DemiBold
                             color: "white"
                         }
-                        onClicked: root.form.addNewPeriod(root.timerManager)
+                        onClicked: root.form.addNewPeriod(root.store)
                     }
                 }
             }

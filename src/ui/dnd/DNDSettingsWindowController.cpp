@@ -2,7 +2,7 @@
 
 #include <QQuickView>
 
-#include "timer/TimerManager.h"
+#include "ui/dnd/DNDPeriodStore.h"
 #include "ui/controls/QuickSetup.h"
 #include "ui/dnd/DNDPeriodListModel.h"
 
@@ -17,16 +17,24 @@ DNDSettingsWindowController::~DNDSettingsWindowController() {
 }
 
 void DNDSettingsWindowController::show(TimerManager& timerManager) {
+    if (!timerPeriods_ || timerPeriods_->timerManager() != &timerManager) {
+        delete timerPeriods_;
+        timerPeriods_ = new TimerDNDPeriods(timerManager, this);
+    }
+    show(*timerPeriods_);
+}
+
+void DNDSettingsWindowController::show(DNDPeriodStore& periods) {
     // A window that was closed is not reused: the form starts over.
     if (QuickSetup::raiseOrRetire(window_)) {
         return;
     }
     window_ = QuickSetup::openDialog(
         {QStringLiteral("免打扰时段设置"), kWindowSize, QStringLiteral("DNDSettingsView.qml"),
-         QStringLiteral("免打扰设置窗口"), [&timerManager](QQuickView* view) {
+         QStringLiteral("免打扰设置窗口"), [&periods](QQuickView* view) {
              return QVariantMap{
-                 {QStringLiteral("timerManager"), QVariant::fromValue(&timerManager)},
+                 {QStringLiteral("store"), QVariant::fromValue(&periods)},
                  {QStringLiteral("periods"),
-                  QVariant::fromValue(new DNDPeriodListModel(timerManager, view))}};
+                  QVariant::fromValue(new DNDPeriodListModel(periods, view))}};
          }});
 }

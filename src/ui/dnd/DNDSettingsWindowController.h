@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QPointer>
 
+class DNDPeriodStore;
 class QQuickView;
+class TimerDNDPeriods;
 class TimerManager;
 
 // Owns the do-not-disturb settings window: shows it, raising it when it is
@@ -15,10 +17,13 @@ public:
     explicit DNDSettingsWindowController(QObject* parent = nullptr);
     ~DNDSettingsWindowController() override;
 
+    void show(DNDPeriodStore& periods);
+    // The timer's own periods, in this process.
     void show(TimerManager& timerManager);
     // The window now on screen or last shown; null before the first show.
     QQuickView* window() const { return window_; }
 
 private:
     QPointer<QQuickView> window_;
+    TimerDNDPeriods* timerPeriods_ = nullptr;
 };

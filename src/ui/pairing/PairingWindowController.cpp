@@ -2,13 +2,18 @@
 
 #include <QQuickView>
 
-#include "sync/SyncService.h"
+#include "ui/pairing/CompanionLink.h"
 #include "ui/controls/QuickSetup.h"
 #include "ui/pairing/PairingWindowModel.h"
 
+PairingWindowController::PairingWindowController(CompanionLink& link, QObject* parent)
+    : QObject(parent), link_(link) {
+    connect(&link_, &CompanionLink::stateChanged, this, &PairingWindowController::fitHeight);
+}
+
 PairingWindowController::PairingWindowController(SyncService& sync, QObject* parent)
-    : QObject(parent), sync_(sync) {
-    connect(&sync_, &SyncService::isPairedChanged, this, &PairingWindowController::fitHeight);
+    : PairingWindowController(*new ServiceCompanionLink(sync), parent) {
+    link_.setParent(this);
 }
 
 PairingWindowController::~PairingWindowController() {
@@ -20,7 +25,7 @@ void PairingWindowController::fitHeight() {
         return;
     }
     const QSize size(PairingWindowModel::kWindowWidth,
-                     PairingWindowModel::windowContentHeight(sync_.isPaired()));
+                     PairingWindowModel::windowContentHeight(link_.isPaired()));
     window_->setMinimumSize(size);
     window_->setMaximumSize(size);
     window_->resize(size);
@@ -36,12 +41,12 @@ void PairingWindowController::show() {
     window_ = QuickSetup::openDialog(
         {QStringLiteral("连接小程序"),
          QSize(PairingWindowModel::kWindowWidth,
-               PairingWindowModel::windowContentHeight(sync_.isPaired())),
+               PairingWindowModel::windowContentHeight(link_.isPaired())),
          QStringLiteral("PairingView.qml"), QStringLiteral("连接窗口"), [this](QQuickView* view) {
              // The layouts change height: the view follows the window, not
              // the reverse.
              view->setResizeMode(QQuickView::SizeRootObjectToView);
              return QVariantMap{{QStringLiteral("model"),
-                                 QVariant::fromValue(new PairingWindowModel(sync_, view))}};
+                                 QVariant::fromValue(new PairingWindowModel(link_, view))}};
          }});
 }

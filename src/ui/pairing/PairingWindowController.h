@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class CompanionLink;
 class QQuickView;
 class SyncService;
 
@@ -12,6 +13,8 @@ class SyncService;
 class PairingWindowController : public QObject {
     Q_OBJECT
 public:
+    explicit PairingWindowController(CompanionLink& link, QObject* parent = nullptr);
+    // Over the service itself, in this process.
     explicit PairingWindowController(SyncService& sync, QObject* parent = nullptr);
     ~PairingWindowController() override;
 
@@ -21,6 +24,6 @@ public:
 private:
     void fitHeight();
 
-    SyncService& sync_;
+    CompanionLink& link_;
     QPointer<QQuickView> window_;
 };

@@ -5,10 +5,9 @@
 
 #include "sync/PairingInput.h"
 
-PairingWindowModel::PairingWindowModel(SyncService& sync, QObject* parent)
+PairingWindowModel::PairingWindowModel(CompanionLink& sync, QObject* parent)
     : QObject(parent), sync_(&sync) {
-    connect(&sync, &SyncService::lastSyncAtChanged, this,
-            &PairingWindowModel::lastSyncTextChanged);
+    connect(&sync, &CompanionLink::stateChanged, this, &PairingWindowModel::lastSyncTextChanged);
 }
 
 void PairingWindowModel::setInputText(const QString& text) {
@@ -56,13 +55,13 @@ void PairingWindowModel::doPair() {
     emit changed();
     // The raw text as typed: the parser trims it itself.
     const QPointer<PairingWindowModel> self(this);
-    sync_->pair(inputText_, [self](const PairingOutcome& outcome) {
+    sync_->pair(inputText_, [self](const std::optional<QString>& error) {
         if (!self) {
             return;  // the window closed meanwhile; the service applied the answer
         }
         self->pairing_ = false;
-        if (const auto* error = std::get_if<SyncError>(&outcome)) {
-            self->errorMsg_ = error->errorDescription();
+        if (error) {
+            self->errorMsg_ = *error;
         } else {
             self->setInputText(QString());
         }
@@ -83,9 +82,9 @@ void PairingWindowModel::disconnectFromCompanion() {
     disconnecting_ = true;
     errorMsg_.clear();
     emit changed();
-    sync_->unpairAsync(this, [this](const SyncService::UnpairResult& result) {
+    sync_->unpair(this, [this](const std::optional<QString>& error) {
         disconnecting_ = false;
-        errorMsg_ = result.success ? QString() : result.message;
+        errorMsg_ = error.value_or(QString());
         emit changed();
     });
 }

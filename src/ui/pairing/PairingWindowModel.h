@@ -5,17 +5,17 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "sync/SyncService.h"
+#include "ui/pairing/CompanionLink.h"
 
-// What the pairing window shows and does, over the sync service: the text
-// being typed or pasted, the request under way, the last error, and the
-// actions. The service's own status (paired, label, queue, last sync, last
-// error) is read from `sync` directly.
+// What the pairing window shows and does, over the link to the sync
+// service: the text being typed or pasted, the request under way, the last
+// error, and the actions. The service's own status (paired, label, queue,
+// last sync, last error) is read from `sync` directly.
 class PairingWindowModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the window's controller")
-    Q_PROPERTY(SyncService* sync READ sync CONSTANT)
+    Q_PROPERTY(CompanionLink* sync READ sync CONSTANT)
     Q_PROPERTY(QString inputText READ inputText WRITE setInputText NOTIFY inputTextChanged)
     Q_PROPERTY(bool canConnect READ canConnect NOTIFY changed)
     Q_PROPERTY(bool pairing READ pairing NOTIFY changed)
@@ -33,9 +33,9 @@ public:
     // cut here so the field stays responsive.
     static constexpr int kMaxInputLength = 4096;
 
-    explicit PairingWindowModel(SyncService& sync, QObject* parent = nullptr);
+    explicit PairingWindowModel(CompanionLink& sync, QObject* parent = nullptr);
 
-    SyncService* sync() const { return sync_; }
+    CompanionLink* sync() const { return sync_; }
     QString inputText() const { return inputText_; }
     void setInputText(const QString& text);
     bool canConnect() const;
@@ -64,7 +64,7 @@ signals:
 private:
     void doPair();
 
-    QPointer<SyncService> sync_;
+    QPointer<CompanionLink> sync_;
     QString inputText_;
     bool pairing_ = false;
     bool disconnecting_ = false;

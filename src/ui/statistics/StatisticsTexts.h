@@ -37,11 +37,6 @@ inline const QString exportPattern = QStringLiteral("*.csv");
 // Qt's file dialog takes the name and the pattern as one.
 inline const QString exportFilter = exportFilterName + QStringLiteral(" (") + exportPattern + u')';
 inline const QString exportName = QStringLiteral("久坐历史.csv");
-// Console lines about the window's own process.
-inline QString processNotStarted(const QString& error) {
-    return QStringLiteral("久坐统计窗口无法单独启动（%1），改在本进程中打开").arg(error);
-}
-inline const QString processCrashed = QStringLiteral("久坐统计窗口意外退出");
 inline QString exported(const QString& file) {
     return QStringLiteral("已导出到 %1").arg(file);
 }

@@ -23,9 +23,9 @@
 #include "ui/controls/InfoAlert.h"
 #include "ui/controls/QuickSetup.h"
 #include "history/HistoryStore.h"
-#include "ui/dnd/DNDSettingsWindowController.h"
+#include "ui/dnd/DNDSettingsProcess.h"
 #include "ui/statistics/StatisticsProcess.h"
-#include "ui/pairing/PairingWindowController.h"
+#include "ui/pairing/PairingProcess.h"
 #include "ui/panel/PanelWindow.h"
 #include "ui/tray/TrayTexts.h"
 
@@ -349,9 +349,9 @@ void TrayController::toggleFloatingWindow() {
     timerManager_.setShowFloatingWindow(!timerManager_.showFloatingWindow());
 }
 
-DNDSettingsWindowController* TrayController::dndSettings() {
+DNDSettingsProcess* TrayController::dndSettings() {
     if (!dndSettings_) {
-        dndSettings_ = new DNDSettingsWindowController(this);
+        dndSettings_ = new DNDSettingsProcess(timerManager_, this);
     }
     return dndSettings_;
 }
@@ -371,12 +371,12 @@ void TrayController::showStatistics() {
 }
 
 void TrayController::showDNDSettings() {
-    dndSettings()->show(timerManager_);
+    dndSettings()->show();
 }
 
-PairingWindowController* TrayController::pairingWindow() {
+PairingProcess* TrayController::pairingWindow() {
     if (!pairingWindow_) {
-        pairingWindow_ = new PairingWindowController(sync_, this);
+        pairingWindow_ = new PairingProcess(sync_, this);
     }
     return pairingWindow_;
 }

@@ -13,11 +13,11 @@ class QMessageBox;
 class QSystemTrayIcon;
 class QTimer;
 class Clock;
-class DNDSettingsWindowController;
+class DNDSettingsProcess;
 class HistoryStore;
 class StatisticsProcess;
 class LoginAutostart;
-class PairingWindowController;
+class PairingProcess;
 class PanelWindow;
 class SyncService;
 class TimerManager;
@@ -50,12 +50,12 @@ public:
     // The panel, made on first use.
     PanelWindow* panel();
     // The do-not-disturb window's controller, made on first use.
-    DNDSettingsWindowController* dndSettings();
+    DNDSettingsProcess* dndSettings();
     // The statistics window's process, made on first use (null without a
     // history).
     StatisticsProcess* statistics();
     // The pairing window's controller, made on first use.
-    PairingWindowController* pairingWindow();
+    PairingProcess* pairingWindow();
     QString title() const { return title_; }
     int iconPushes() const { return iconPushes_; }
     // On a StatusNotifierItem tray every tooltip change is a D-Bus signal
@@ -107,13 +107,13 @@ private:
     QPointer<PanelWindow> panel_;
     // A panel closed for this long is deleted (see panel()).
     QTimer* panelRetire_ = nullptr;
-    DNDSettingsWindowController* dndSettings_ = nullptr;
+    DNDSettingsProcess* dndSettings_ = nullptr;
     const HistoryStore* history_ = nullptr;
     const Clock* clock_ = nullptr;
     StatisticsProcess* statistics_ = nullptr;
     // The history file's trouble is told in the window once.
     bool historyNoticeShown_ = false;
-    PairingWindowController* pairingWindow_ = nullptr;
+    PairingProcess* pairingWindow_ = nullptr;
     QTimer* trayWatch_ = nullptr;
     QString title_;
     QString tooltip_;

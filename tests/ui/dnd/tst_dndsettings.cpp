@@ -1,13 +1,17 @@
 #include <utility>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "QuickItems.h"
 #include "QuickTestMain.h"
 #include "Screenshots.h"
 #include "TimerFixture.h"
+#include "ui/dnd/DNDPeriodStore.h"
 #include "ui/dnd/DNDSettingsForm.h"
+#include "ui/dnd/DNDSettingsProcess.h"
 #include "ui/dnd/DNDSettingsWindowController.h"
 
 namespace {
@@ -137,11 +141,12 @@ private slots:
         form.newEndMinute = 30;
         form.toggleAddSheet();
         form.setRepeatPreset(DNDSettingsForm::Weekend);
-        form.addNewPeriod(&tm);
+        TimerDNDPeriods periods(tm);
+        form.addNewPeriod(&periods);
         QVERIFY(!form.showAddSheet());
         form.toggleAddSheet();
         form.newEndHour = 22;  // start equal to end: added as it is
-        form.addNewPeriod(&tm);
+        form.addNewPeriod(&periods);
         QCOMPARE(tm.dndPeriods().size(), 2);
         const DNDPeriod& overnight = tm.dndPeriods()[1].endHour == 6 ? tm.dndPeriods()[1]
                                                                     : tm.dndPeriods()[0];
@@ -408,6 +413,169 @@ private slots:
         QVERIFY(item(view, QStringLiteral("customWeekdays"))->isVisible());
         Screenshots::save(view->grabWindow(), QStringLiteral("dnd-form-custom"));
         Screenshots::saveScreen(QStringLiteral("dnd-screen"));
+    }
+    // The window's side of the pipe: it takes the tray's list whole or not
+    // at all, and asks for changes in lines the tray reads.
+    void remoteListFromTheTray() {
+        QList<QByteArray> sent;
+        RemoteDNDPeriods periods([&sent](const QByteArray& line) { sent << line; });
+        QSignalSpy listChanged(&periods, &DNDPeriodStore::dndPeriodsChanged);
+        QSignalSpy activeChanged(&periods, &DNDPeriodStore::isDNDActiveChanged);
+        const DNDPeriod lunch(12, 0, 13, 0);
+        const DNDPeriod night(22, 0, 7, 30);
+        QVERIFY(periods.takeLine(DNDSettingsProcess::periodsLine({lunch, night}, true)));
+        QVERIFY(periods.received());
+        QCOMPARE(periods.dndPeriods(), QList<DNDPeriod>({lunch, night}));
+        QVERIFY(periods.isDNDActive());
+        QCOMPARE(listChanged.count(), 1);
+        QCOMPARE(activeChanged.count(), 1);
+        // The same list again: nothing to redraw.
+        QVERIFY(periods.takeLine(DNDSettingsProcess::periodsLine({lunch, night}, true)));
+        QCOMPARE(listChanged.count(), 1);
+
+        const QByteArray lunchJson = QJsonDocument(lunch.toJson()).toJson(QJsonDocument::Compact);
+        for (const QByteArray& bad : {
+                 QByteArray("periods "), QByteArray("periods {"), QByteArray("periods []"),
+                 QByteArray("periods {\"active\":1,\"periods\":[]}"),
+                 QByteArray("periods {\"active\":false,\"periods\":{}}"),
+                 QByteArray("periods {\"active\":false,\"periods\":[7]}"),
+                 QByteArray("periods {\"active\":false,\"periods\":[{\"startHour\":1}]}"),
+                 "periods {\"active\":false,\"periods\":[" + lunchJson + ",\"x\"]}",
+                 QByteArray("raise"), QByteArray("toggle 1")}) {
+            QVERIFY2(!periods.takeLine(bad), bad.constData());
+        }
+        QCOMPARE(periods.dndPeriods(), QList<DNDPeriod>({lunch, night}));
+        QVERIFY(periods.isDNDActive());
+
+        periods.toggleDNDPeriod(night.id);
+        periods.removeDNDPeriod(lunch.id);
+        periods.addDNDPeriod(lunch);
+        const QByteArray id = night.id.toByteArray(QUuid::WithoutBraces);
+        QCOMPARE(sent, QList<QByteArray>({"toggle " + id,
+                                          "remove " + lunch.id.toByteArray(QUuid::WithoutBraces),
+                                          "add " + lunchJson}));
+        // Asked, not done: the list changes when the tray sends it.
+        QCOMPARE(periods.dndPeriods(), QList<DNDPeriod>({lunch, night}));
+    }
+
+    // The tray's side: what the window asks is done on the timer (and
+    // stored), what does not parse is ignored, and after each change the
+    // window gets the new list. A stand-in window records what it is sent.
+    void trayAppliesWhatTheWindowAsks() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        const DNDPeriod lunch(12, 0, 13, 0);
+        const DNDPeriod night(22, 0, 7, 30);
+        tm.addDNDPeriod(lunch);
+        tm.addDNDPeriod(night);
+        const DNDPeriod morning(8, 0, 9, 0);
+        QList<QByteArray> asked;
+        RemoteDNDPeriods window([&asked](const QByteArray& line) { asked << line; });
+        window.toggleDNDPeriod(night.id);
+        window.removeDNDPeriod(lunch.id);
+        window.addDNDPeriod(morning);
+        asked << "add {\"startHour\":\"eight\"}" << "add [1]" << "toggle not-an-id"
+              << "remove " << "remove 00000000-0000-0000-0000-000000000000";
+
+        QTemporaryDir dir;
+        const QString received = dir.filePath(QStringLiteral("received"));
+        const QString program = dir.filePath(QStringLiteral("window"));
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho shown\n");
+        for (const QByteArray& line : asked) {
+            script.write("echo '" + line + "'\n");
+        }
+        script.write("exec cat > '" + received.toUtf8() + "'\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+
+        {
+            DNDSettingsProcess process(tm);
+            process.setProgram(program);
+            QSignalSpy shown(&process, &WindowProcess::shown);
+            process.show();
+            QVERIFY(shown.wait(5000));
+            QTRY_COMPARE(tm.dndPeriods().size(), 2);
+            QCOMPARE(tm.dndPeriods().at(0).displayText(), QStringLiteral("08:00 – 09:00"));
+            QCOMPARE(tm.dndPeriods().at(0).id, morning.id);
+            QCOMPARE(tm.dndPeriods().at(1).id, night.id);
+            QVERIFY(!tm.dndPeriods().at(1).isEnabled);
+            QCOMPARE(storedPeriods(f).size(), 2);
+            QTest::qWait(200);
+        }
+        // The first line was the list at its start, the last the list now.
+        QFile file(received);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QVERIFY(lines.size() >= 3);
+        const auto first = DNDSettingsProcess::readPeriodsLine(lines.first());
+        QVERIFY(first);
+        QCOMPARE(first->periods, QList<DNDPeriod>({lunch, night}));
+        const auto last = DNDSettingsProcess::readPeriodsLine(lines.at(lines.size() - 2));
+        QVERIFY(last);
+        QCOMPARE(last->periods, tm.dndPeriods());
+    }
+
+    // From the tray the window runs in the program started again, showing
+    // the tray's periods: a second call brings the same one forward, Escape
+    // closes it and its process ends; the tray going takes an open one with
+    // it. Where the program cannot be started, it opens in this process.
+    void ownProcess() {
+        TimerFixture f;
+        TimerManager& tm = f.create();
+        tm.addDNDPeriod(DNDPeriod(12, 0, 13, 30));
+        const auto windowOf = [](qint64 pid) {
+            QProcess search;
+            search.start(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
+                          QStringLiteral("^免打扰时段设置$")});
+            search.waitForFinished(5000);
+            return QString::fromLatin1(search.readAllStandardOutput()).trimmed();
+        };
+        qint64 second = 0;
+        {
+            DNDSettingsProcess process(tm);
+            process.setProgram(QStringLiteral(VORBEL_BINARY));
+            QSignalSpy shown(&process, &WindowProcess::shown);
+            QSignalSpy closed(&process, &WindowProcess::closed);
+            process.show();
+            QVERIFY(shown.wait(10000));
+            const qint64 first = process.processId();
+            const QString window = windowOf(first);
+            QVERIFY2(!window.isEmpty(), "no window titled 免打扰时段设置 of the started process");
+            tm.addDNDPeriod(DNDPeriod(22, 0, 7, 0));
+            QTest::qWait(500);
+            Screenshots::saveScreen(QStringLiteral("dnd-own-process"));
+            process.show();
+            QTest::qWait(300);
+            QCOMPARE(process.processId(), first);
+            QCOMPARE(closed.count(), 0);
+
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                               QStringLiteral("key"), QStringLiteral("Escape")});
+            QVERIFY(closed.wait(5000));
+            QCOMPARE(process.processId(), 0);
+
+            process.show();
+            QVERIFY(shown.wait(10000));
+            second = process.processId();
+            QVERIFY(second > 0 && second != first);
+        }
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(second)));
+
+        DNDSettingsProcess missing(tm);
+        QTemporaryDir dir;
+        missing.setProgram(dir.filePath(QStringLiteral("no-such-program")));
+        missing.show();
+        QTRY_VERIFY(missing.fallback());
+        QQuickView* view = missing.fallback()->window();
+        QVERIFY(view && QTest::qWaitForWindowExposed(view));
+        QCOMPARE(view->rootObject()->property("periods").value<QObject*>()->property("count"),
+                 QVariant(2));
+        view->close();
     }
 };
 

@@ -12,6 +12,9 @@
 #include "sync/PairingInput.h"
 #include "timer/TimerManager.h"
 #include "timer/TimerSources.h"
+#include "ui/controls/WindowProcess.h"
+#include "ui/pairing/CompanionLink.h"
+#include "ui/pairing/PairingProcess.h"
 #include "ui/pairing/PairingWindowController.h"
 #include "ui/pairing/PairingWindowModel.h"
 
@@ -425,6 +428,161 @@ private slots:
         modelOf(view)->submit();
         QVERIFY(!modelOf(view)->errorMsg().isEmpty());
         Screenshots::save(view->grabWindow(), QStringLiteral("pairing-error"));
+    }
+    // The window's side of the pipe: the service's state taken whole or
+    // not at all, requests sent as lines, outcomes matched to them.
+    void remoteLinkFromTheTray() {
+        QList<QByteArray> sent;
+        RemoteCompanionLink link([&sent](const QByteArray& line) { sent << line; });
+        QSignalSpy changed(&link, &CompanionLink::stateChanged);
+        CompanionLink::State state{true, QStringLiteral("已连接 · 小林"), 3,
+                                   QDateTime::fromMSecsSinceEpoch(1765000000000, Qt::UTC),
+                                   QStringLiteral("服务返回 500\n第二行"), true};
+        QVERIFY(link.takeLine(PairingProcess::stateLine(state)));
+        QVERIFY(link.received());
+        QCOMPARE(link.state(), state);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(link.takeLine(PairingProcess::stateLine(state)));
+        QCOMPARE(changed.count(), 1);
+        // Not paired: no last sync.
+        QVERIFY(!PairingProcess::stateLine({}).contains('\n'));
+        QCOMPARE(PairingProcess::readStateLine(PairingProcess::stateLine({}))->lastSyncAt,
+                 QDateTime());
+
+        for (const QByteArray& bad :
+             {QByteArray("state "), QByteArray("state []"), QByteArray("state {\"isPaired\":1}"),
+              QByteArray("state {\"isPaired\":true,\"deviceLabel\":3,\"pendingCount\":0,"
+                         "\"lastSyncAt\":null,\"lastError\":\"\",\"tokenInPlainFile\":false}"),
+              QByteArray("paired null"), QByteArray("paired [1]"), QByteArray("paired [\"a\",\"b\"]"),
+              QByteArray("unpaired {}"), QByteArray("raise"), QByteArray("")}) {
+            QVERIFY2(!link.takeLine(bad), bad.constData());
+        }
+        QCOMPARE(link.state(), state);
+
+        std::optional<std::optional<QString>> paired;
+        link.pair(QStringLiteral("VB2:host\n\"quoted\""),
+                  [&paired](const std::optional<QString>& error) { paired = error; });
+        link.flush();
+        QObject context;
+        std::optional<std::optional<QString>> unpaired;
+        link.unpair(&context, [&unpaired](const std::optional<QString>& error) { unpaired = error; });
+        QCOMPARE(sent, QList<QByteArray>({"pair [\"VB2:host\\n\\\"quoted\\\"\"]", "flush", "unpair"}));
+        for (const QByteArray& line : sent) {
+            QVERIFY(!line.contains('\n'));
+        }
+        QVERIFY(link.takeLine("paired [\"服务返回 404：配对码无效\"]"));
+        QCOMPARE(paired, std::optional<std::optional<QString>>(QStringLiteral("服务返回 404：配对码无效")));
+        QVERIFY(link.takeLine("unpaired [null]"));
+        QCOMPARE(unpaired, std::optional<std::optional<QString>>(std::optional<QString>()));
+        // An outcome nobody waits for is read and dropped.
+        QVERIFY(link.takeLine("paired [null]"));
+    }
+
+    // The tray's side: what the window asks is done on the service, and its
+    // answers and the new state go back. A stand-in window asks for an
+    // upload and to unpair, and records what it is sent.
+    void trayDoesWhatTheWindowAsks() {
+        SyncFixture f;
+        f.startPaired(companion.host());
+        companion.setStandingAnswer(QStringLiteral("/httpReport"), {200, "{\"ok\":true}"});
+        companion.setStandingAnswer(QStringLiteral("/reportMacState"), {200, "{}"});
+        f.service->reportSedentary(f.clock.now().addSecs(-600), f.clock.now().addSecs(-300));
+        QTemporaryDir dir;
+        const QString received = dir.filePath(QStringLiteral("received"));
+        const QString program = dir.filePath(QStringLiteral("window"));
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho shown\necho flush\necho 'pair 7'\necho unpair\n"
+                     "exec cat > '" + received.toUtf8() + "'\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        {
+            PairingProcess process(*f.service);
+            process.setProgram(program);
+            QSignalSpy shown(&process, &WindowProcess::shown);
+            process.show();
+            QVERIFY(shown.wait(5000));
+            QVERIFY(companion.waitForRequests(QStringLiteral("/httpReport"), 1, 10000));
+            QTRY_VERIFY_WITH_TIMEOUT(!f.service->isPaired(), 10000);
+            QTest::qWait(200);
+        }
+        QFile file(received);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        const auto first = PairingProcess::readStateLine(lines.first());
+        QVERIFY(first && first->isPaired && first->pendingCount == 1);
+        QVERIFY(lines.contains("unpaired [null]"));
+        std::optional<CompanionLink::State> last;
+        for (const QByteArray& line : lines) {
+            if (const auto state = PairingProcess::readStateLine(line)) {
+                last = state;
+            }
+        }
+        QVERIFY(last && !last->isPaired);
+    }
+
+    // From the tray the window runs in the program started again: a code
+    // typed there pairs the tray's service, and the window takes the paired
+    // layout's height; Ctrl+W closes it and its process ends. Where the
+    // program cannot be started, it opens in this process.
+    void ownProcess() {
+        SyncFixture f;
+        f.start();
+        const auto windowOf = [](qint64 pid) {
+            QProcess search;
+            search.start(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
+                          QStringLiteral("^连接小程序$")});
+            search.waitForFinished(5000);
+            return QString::fromLatin1(search.readAllStandardOutput()).trimmed();
+        };
+        const auto heightOf = [](const QString& window) {
+            QProcess geometry;
+            geometry.start(QStringLiteral("xdotool"),
+                           {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+            geometry.waitForFinished(5000);
+            const QByteArray out = geometry.readAllStandardOutput();
+            const qsizetype at = out.indexOf("HEIGHT=");
+            return at < 0 ? 0 : out.mid(at + 7).split('\n').first().toInt();
+        };
+        {
+            PairingProcess process(*f.service);
+            process.setProgram(QStringLiteral(VORBEL_BINARY));
+            QSignalSpy shown(&process, &WindowProcess::shown);
+            QSignalSpy closed(&process, &WindowProcess::closed);
+            process.show();
+            QVERIFY(shown.wait(10000));
+            const QString window = windowOf(process.processId());
+            QVERIFY2(!window.isEmpty(), "no window titled 连接小程序 of the started process");
+            QCOMPARE(heightOf(window), 452);
+            companion.enqueue(QStringLiteral("/claimPairingCode"),
+                              {200, "{\"ok\":true,\"deviceToken\":\"tok-p\",\"openid\":\"o-p\",\"nickName\":\"小周\"}"});
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                               QStringLiteral("type"), QStringLiteral("123456")});
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("key"), QStringLiteral("Return")});
+            QTRY_VERIFY_WITH_TIMEOUT(f.service->isPaired(), 10000);
+            QCOMPARE(f.service->deviceLabel(), QStringLiteral("已连接 · 小周"));
+            QTRY_COMPARE(heightOf(window), 392);
+            Screenshots::saveScreen(QStringLiteral("pairing-own-process"));
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                               QStringLiteral("key"), QStringLiteral("ctrl+w")});
+            QVERIFY(closed.wait(5000));
+            QCOMPARE(process.processId(), 0);
+        }
+
+        PairingProcess missing(*f.service);
+        QTemporaryDir dir;
+        missing.setProgram(dir.filePath(QStringLiteral("no-such-program")));
+        missing.show();
+        QTRY_VERIFY(missing.fallback());
+        QQuickView* view = missing.fallback()->window();
+        QVERIFY(view && QTest::qWaitForWindowExposed(view));
+        QCOMPARE(view->size(), QSize(380, 392));
+        view->close();
     }
 };
 

@@ -29,8 +29,10 @@
 #include "ui/controls/ColorHex.h"
 #include "ui/controls/QuickSetup.h"
 #include "history/HistoryStore.h"
+#include "ui/dnd/DNDSettingsProcess.h"
 #include "ui/dnd/DNDSettingsWindowController.h"
 #include "ui/statistics/StatisticsProcess.h"
+#include "ui/pairing/PairingProcess.h"
 #include "ui/pairing/PairingWindowController.h"
 #include "ui/panel/PanelWindow.h"
 #include "ui/tray/TrayController.h"
@@ -527,34 +529,32 @@ private slots:
     void menuOpensTheDndWindow() {
         Fixture f;
         f.rebuildMenu();
+        DNDSettingsProcess* dnd = f.bar->dndSettings();
+        dnd->setProgram(QStringLiteral(VORBEL_BINARY));
+        QSignalSpy shown(dnd, &WindowProcess::shown);
         actionNamed(f.bar->menu(), QStringLiteral("🔕 免打扰设置"))->trigger();
-        QQuickView* window = f.bar->dndSettings()->window();
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QCOMPARE(window->title(), QStringLiteral("免打扰时段设置"));
+        QVERIFY(shown.wait(10000));
+        const qint64 process = dnd->processId();
+        QVERIFY(process > 0);
         f.rebuildMenu();
         actionNamed(f.bar->menu(), QStringLiteral("🔕 免打扰设置"))->trigger();
-        QCOMPARE(f.bar->dndSettings()->window(), window);
-        // The panel and the window run on one QML engine.
-        QCOMPARE(window->engine(), f.bar->panel()->engine());
-        // Closed, it is gone: the next opening builds a fresh form.
-        QPointer<QQuickView> closed(window);
-        window->close();
-        QTRY_VERIFY(!closed);
-        QVERIFY(!f.bar->dndSettings()->window());
+        QTest::qWait(300);
+        QCOMPARE(dnd->processId(), process);
     }
 
     // With the last window closed the engine goes; the next window gets a
     // fresh engine with its picture provider.
     void closedWindowsLeaveNothingBehind() {
         Fixture f;
-        f.rebuildMenu();
-        actionNamed(f.bar->menu(), QStringLiteral("🔕 免打扰设置"))->trigger();
-        QQuickView* dnd = f.bar->dndSettings()->window();
+        // The do-not-disturb and pairing windows as they open when they
+        // cannot run in processes of their own.
+        DNDSettingsWindowController dndWindow;
+        dndWindow.show(*f.timer);
+        QQuickView* dnd = dndWindow.window();
         QVERIFY(QTest::qWaitForWindowExposed(dnd));
-        f.rebuildMenu();
-        actionNamed(f.bar->menu(), QStringLiteral("🔗 连接小程序…"))->trigger();
-        QQuickView* pairing = f.bar->pairingWindow()->window();
+        PairingWindowController pairingWindow(*f.syncSide.service);
+        pairingWindow.show();
+        QQuickView* pairing = pairingWindow.window();
         QVERIFY(QTest::qWaitForWindowExposed(pairing));
         QPointer<QQmlEngine> engine(dnd->engine());
 
@@ -569,9 +569,8 @@ private slots:
         QuickSetup::releaseNow();
         QVERIFY(!engine);
 
-        f.rebuildMenu();
-        actionNamed(f.bar->menu(), QStringLiteral("🔕 免打扰设置"))->trigger();
-        dnd = f.bar->dndSettings()->window();
+        dndWindow.show(*f.timer);
+        dnd = dndWindow.window();
         QVERIFY(QTest::qWaitForWindowExposed(dnd));
         QVERIFY(dnd->engine());
         const QList<bool> ready = imagesReady(dnd->rootObject());
@@ -580,17 +579,22 @@ private slots:
         dnd->close();
     }
 
-    // "🔗 连接小程序…" opens the pairing window at the unpaired height.
+    // "🔗 连接小程序…" opens the pairing window, in a process of its own,
+    // once however often.
     void menuOpensThePairingWindow() {
         Fixture f;
         f.rebuildMenu();
+        PairingProcess* pairing = f.bar->pairingWindow();
+        pairing->setProgram(QStringLiteral(VORBEL_BINARY));
+        QSignalSpy shown(pairing, &WindowProcess::shown);
         actionNamed(f.bar->menu(), QStringLiteral("🔗 连接小程序…"))->trigger();
-        QQuickView* window = f.bar->pairingWindow()->window();
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QCOMPARE(window->title(), QStringLiteral("连接小程序"));
-        QCOMPARE(window->size(), QSize(380, 452));
-        window->close();
+        QVERIFY(shown.wait(10000));
+        const qint64 process = pairing->processId();
+        QVERIFY(process > 0);
+        f.rebuildMenu();
+        actionNamed(f.bar->menu(), QStringLiteral("🔗 连接小程序…"))->trigger();
+        QTest::qWait(300);
+        QCOMPARE(pairing->processId(), process);
     }
 
     // A corrupt huge interval must not overflow when the reset turns it into

@@ -5,6 +5,7 @@
 
 #include "app/WindowApp.h"
 #include "platform/Console.h"
+#include "ui/controls/WindowTexts.h"
 #include "ui/dnd/DNDPeriodStore.h"
 #include "ui/dnd/DNDSettingsWindowController.h"
 
@@ -13,7 +14,7 @@ int run(int argc, char* argv[]) {
     if (!WindowApp::startedByTray()) {
         // The periods are the running tray's: there is nothing to edit
         // without it.
-        consoleLine(QStringLiteral("免打扰设置窗口请从托盘菜单打开"));
+        consoleLine(WindowTexts::openFromTray(DNDSettingsWindowController::windowName));
         return 2;
     }
     return WindowApp::run(argc, argv, [](QApplication& app) {

@@ -5,6 +5,7 @@
 
 #include "app/WindowApp.h"
 #include "platform/Console.h"
+#include "ui/controls/WindowTexts.h"
 #include "ui/pairing/CompanionLink.h"
 #include "ui/pairing/PairingWindowController.h"
 
@@ -13,7 +14,7 @@ int run(int argc, char* argv[]) {
     if (!WindowApp::startedByTray()) {
         // The pairing is the running tray's: there is nothing to show
         // without it.
-        consoleLine(QStringLiteral("连接窗口请从托盘菜单打开"));
+        consoleLine(WindowTexts::openFromTray(PairingWindowController::windowName));
         return 2;
     }
     return WindowApp::run(argc, argv, [](QApplication& app) {

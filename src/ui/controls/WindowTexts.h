@@ -11,4 +11,8 @@ inline QString processNotStarted(const QString& window, const QString& error) {
 inline QString processCrashed(const QString& window) {
     return window + QStringLiteral("意外退出");
 }
+// Started by hand, where the window shows what the running tray holds.
+inline QString openFromTray(const QString& window) {
+    return window + QStringLiteral("请从托盘菜单打开");
+}
 }  // namespace WindowTexts

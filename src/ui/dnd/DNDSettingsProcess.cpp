@@ -9,8 +9,6 @@
 #include "ui/dnd/DNDSettingsWindowController.h"
 
 namespace {
-const QString kWindowName = QStringLiteral("免打扰设置窗口");
-
 // The id a line ends with, after its verb; null when it is not one.
 QUuid idAfter(const QByteArray& line, const char* verb) {
     return QUuid::fromString(QLatin1String(line.mid(qstrlen(verb))));
@@ -50,7 +48,7 @@ std::optional<DNDSettingsProcess::Periods> DNDSettingsProcess::readPeriodsLine(
 }
 
 DNDSettingsProcess::DNDSettingsProcess(TimerManager& timerManager, QObject* parent)
-    : WindowProcess(kOption, kWindowName, parent),
+    : WindowProcess(kOption, DNDSettingsWindowController::windowName, parent),
       periods_(new TimerDNDPeriods(timerManager, this)) {
     connect(periods_, &DNDPeriodStore::dndPeriodsChanged, this, &DNDSettingsProcess::sendPeriods);
     connect(periods_, &DNDPeriodStore::isDNDActiveChanged, this, &DNDSettingsProcess::sendPeriods);

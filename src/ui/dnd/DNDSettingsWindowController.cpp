@@ -31,7 +31,7 @@ void DNDSettingsWindowController::show(DNDPeriodStore& periods) {
     }
     window_ = QuickSetup::openDialog(
         {QStringLiteral("免打扰时段设置"), kWindowSize, QStringLiteral("DNDSettingsView.qml"),
-         QStringLiteral("免打扰设置窗口"), [&periods](QQuickView* view) {
+         windowName, [&periods](QQuickView* view) {
              return QVariantMap{
                  {QStringLiteral("store"), QVariant::fromValue(&periods)},
                  {QStringLiteral("periods"),

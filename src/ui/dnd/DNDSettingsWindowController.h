@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class DNDPeriodStore;
 class QQuickView;
@@ -14,6 +15,9 @@ class TimerManager;
 class DNDSettingsWindowController : public QObject {
     Q_OBJECT
 public:
+    // What console lines call the window.
+    static inline const QString windowName = QStringLiteral("免打扰设置窗口");
+
     explicit DNDSettingsWindowController(QObject* parent = nullptr);
     ~DNDSettingsWindowController() override;
 

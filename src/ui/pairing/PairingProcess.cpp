@@ -7,10 +7,6 @@
 
 #include "ui/pairing/PairingWindowController.h"
 
-namespace {
-const QString kWindowName = QStringLiteral("连接窗口");
-}  // namespace
-
 QByteArray PairingProcess::stateLine(const CompanionLink::State& state) {
     const QJsonObject object{
         {QStringLiteral("isPaired"), state.isPaired},
@@ -70,7 +66,7 @@ std::optional<std::optional<QString>> PairingProcess::readTextLine(const QByteAr
 }
 
 PairingProcess::PairingProcess(SyncService& sync, QObject* parent)
-    : WindowProcess(kOption, kWindowName, parent), link_(new ServiceCompanionLink(sync, this)) {
+    : WindowProcess(kOption, PairingWindowController::windowName, parent), link_(new ServiceCompanionLink(sync, this)) {
     connect(link_, &CompanionLink::stateChanged, this, &PairingProcess::sendState);
 }
 

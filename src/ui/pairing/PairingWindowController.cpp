@@ -42,7 +42,7 @@ void PairingWindowController::show() {
         {QStringLiteral("连接小程序"),
          QSize(PairingWindowModel::kWindowWidth,
                PairingWindowModel::windowContentHeight(link_.isPaired())),
-         QStringLiteral("PairingView.qml"), QStringLiteral("连接窗口"), [this](QQuickView* view) {
+         QStringLiteral("PairingView.qml"), windowName, [this](QQuickView* view) {
              // The layouts change height: the view follows the window, not
              // the reverse.
              view->setResizeMode(QQuickView::SizeRootObjectToView);

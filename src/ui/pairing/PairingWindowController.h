@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class CompanionLink;
 class QQuickView;
@@ -13,6 +14,9 @@ class SyncService;
 class PairingWindowController : public QObject {
     Q_OBJECT
 public:
+    // What console lines call the window.
+    static inline const QString windowName = QStringLiteral("连接窗口");
+
     explicit PairingWindowController(CompanionLink& link, QObject* parent = nullptr);
     // Over the service itself, in this process.
     explicit PairingWindowController(SyncService& sync, QObject* parent = nullptr);

@@ -696,15 +696,18 @@ private slots:
         QVERIFY(panelAtRest(f.bar->panel()->rootObject()));
         // Opened again after the window manager dropped its state on
         // closing, it still has no button of its own in a taskbar.
-        QProcess xprop;
-        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"),
-                                              QString::number(f.bar->panel()->winId()),
-                                              QStringLiteral("_NET_WM_STATE")});
-        QVERIFY(xprop.waitForFinished());
-        const QByteArray state = xprop.readAllStandardOutput();
-        QVERIFY2(state.contains("_NET_WM_STATE_SKIP_TASKBAR") &&
-                     state.contains("_NET_WM_STATE_SKIP_PAGER"),
-                 state.constData());
+        const auto state = [&f] {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"),
+                                                  QString::number(f.bar->panel()->winId()),
+                                                  QStringLiteral("_NET_WM_STATE")});
+            xprop.waitForFinished();
+            return xprop.readAllStandardOutput();
+        };
+        // Asked of the window manager once the panel is up: it takes a moment.
+        QTRY_VERIFY2(state().contains("_NET_WM_STATE_SKIP_TASKBAR") &&
+                         state().contains("_NET_WM_STATE_SKIP_PAGER"),
+                     state().constData());
         Screenshots::saveScreen(QStringLiteral("panel-work-phase-screen"));
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY(!f.bar->panel()->isVisible());

@@ -2,12 +2,14 @@
 
 #include <xcb/xcb.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QList>
 
 #include "platform/Console.h"
 #include "platform/CurrentDesktop.h"
 #include "ui/controls/DesktopLook.h"
+#include "ui/controls/QuickSetup.h"
 #include <QtGlobal>
 
 bool graphicalSessionFound() {
@@ -72,6 +74,15 @@ QByteArray preferredPlatformTheme(const SessionEnvironment& session) {
     }
     return {};
 }
+
+ProgramApplication::ProgramApplication(int argc, char* argv[]) : arguments_(argc, argv) {
+    QuickSetup::useSoftwareRendering();
+    app_ = std::make_unique<QApplication>(arguments_.count(), arguments_.values());
+    nameApplication();
+    desktopLook_ = arguments_.followDesktopLook();
+}
+
+ProgramApplication::~ProgramApplication() = default;
 
 void nameApplication() {
     QGuiApplication::setApplicationName(QStringLiteral("vorbel"));

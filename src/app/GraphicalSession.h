@@ -6,6 +6,7 @@
 #include <vector>
 
 class DesktopLook;
+class QApplication;
 
 // Whether a display the program can open is there. Qt aborts with an
 // English message when it finds none; the program says so itself instead.
@@ -84,4 +85,24 @@ private:
     QByteArray theme_;
     std::vector<char*> values_;
     int count_ = 0;
+};
+
+// The application object as every process of the program makes it (the
+// tray and each window of its own): windows drawn in software, the display
+// platform and theme chosen above, the program's names, the desktop's look.
+// Made only where graphicalSessionFound().
+class ProgramApplication {
+public:
+    ProgramApplication(int argc, char* argv[]);
+    ~ProgramApplication();
+    ProgramApplication(const ProgramApplication&) = delete;
+    ProgramApplication& operator=(const ProgramApplication&) = delete;
+    QApplication& app() { return *app_; }
+
+private:
+    // Declared in the order they are made; the arguments outlive the
+    // application object that reads them.
+    GuiArguments arguments_;
+    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<DesktopLook> desktopLook_;
 };

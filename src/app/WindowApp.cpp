@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +12,9 @@
 
 #include "app/GraphicalSession.h"
 #include "platform/Console.h"
-#include "ui/controls/DesktopLook.h"
 #include "ui/controls/QuickSetup.h"
 #include "ui/controls/WindowProcess.h"
+#include "ui/controls/WindowTexts.h"
 
 namespace WindowApp {
 
@@ -22,12 +23,8 @@ int run(int argc, char* argv[], const std::function<int(QApplication&)>& body) {
         sayNoGraphicalSession();
         return 1;
     }
-    QuickSetup::useSoftwareRendering();
-    GuiArguments arguments(argc, argv);
-    QApplication app(arguments.count(), arguments.values());
-    nameApplication();
-    const std::unique_ptr<DesktopLook> desktopLook = arguments.followDesktopLook();
-    return body(app);
+    ProgramApplication program(argc, argv);
+    return body(program.app());
 }
 
 bool startedByTray() {
@@ -75,6 +72,34 @@ void sayWhenShown(QQuickView* view) {
     QObject::connect(view, &QQuickWindow::frameSwapped, view,
                      [] { consoleLine(QString::fromLatin1(WindowProcess::kShown)); },
                      Qt::SingleShotConnection);
+}
+
+int runMirror(int argc, char* argv[], const QString& windowName,
+              const std::function<Mirror(QObject* owner)>& make) {
+    if (!startedByTray()) {
+        consoleLine(WindowTexts::openFromTray(windowName));
+        return 2;
+    }
+    return run(argc, argv, [&make](QApplication& app) {
+        QObject owner;  // gone before the application object
+        const Mirror mirror = make(&owner);
+        auto opened = std::make_shared<bool>(false);
+        followTray(app, mirror.window, [mirror, opened](const QByteArray& line) {
+            if (!mirror.takeLine(line) || std::exchange(*opened, true)) {
+                return;
+            }
+            if (QQuickView* view = mirror.open()) {
+                sayWhenShown(view);
+            } else {
+                QCoreApplication::exit(1);
+            }
+        });
+        return app.exec();
+    });
+}
+
+void toTray(const QByteArray& line) {
+    consoleLine(QString::fromUtf8(line));
 }
 
 }  // namespace WindowApp

@@ -29,8 +29,6 @@
 #include "sync/SyncService.h"
 #include "timer/TimerSources.h"
 #include "ui/controls/AppIcon.h"
-#include "ui/controls/DesktopLook.h"
-#include "ui/controls/QuickSetup.h"
 #include "ui/controls/QuitShortcut.h"
 #include "ui/popup/ReminderAlertDialog.h"
 #include "ui/popup/ReminderWindowController.h"
@@ -55,11 +53,8 @@ int main(int argc, char* argv[]) {
         sayNoGraphicalSession();
         return 1;
     }
-    QuickSetup::useSoftwareRendering();
-    GuiArguments arguments(argc, argv);
-    QApplication app(arguments.count(), arguments.values());
-    nameApplication();
-    const std::unique_ptr<DesktopLook> desktopLook = arguments.followDesktopLook();
+    ProgramApplication program(argc, argv);
+    QApplication& app = program.app();
     // A tray program: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 

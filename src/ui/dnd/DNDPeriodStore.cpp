@@ -56,7 +56,6 @@ bool RemoteDNDPeriods::takeLine(const QByteArray& line) {
     if (!read) {
         return false;
     }
-    received_ = true;
     if (read->periods != periods_) {
         periods_ = read->periods;
         emit dndPeriodsChanged();

@@ -54,8 +54,6 @@ public:
     // A line from the tray; false when it is not a list of periods this
     // program can read (nothing changes then).
     bool takeLine(const QByteArray& line);
-    // Whether a list has come yet.
-    bool received() const { return received_; }
     QList<DNDPeriod> dndPeriods() const override { return periods_; }
     bool isDNDActive() const override { return active_; }
     void addDNDPeriod(const DNDPeriod& period) override;
@@ -66,5 +64,4 @@ private:
     std::function<void(const QByteArray&)> send_;
     QList<DNDPeriod> periods_;
     bool active_ = false;
-    bool received_ = false;
 };

@@ -56,7 +56,6 @@ RemoteCompanionLink::RemoteCompanionLink(std::function<void(const QByteArray&)> 
 
 bool RemoteCompanionLink::takeLine(const QByteArray& line) {
     if (const std::optional<State> state = PairingProcess::readStateLine(line)) {
-        received_ = true;
         if (*state != state_) {
             state_ = *state;
             emit stateChanged();

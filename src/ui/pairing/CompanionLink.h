@@ -81,8 +81,6 @@ public:
     // A line from the tray; false when it is none this program can read
     // (nothing changes then).
     bool takeLine(const QByteArray& line);
-    // Whether the service's state has come yet.
-    bool received() const { return received_; }
     State state() const override { return state_; }
     void pair(const QString& text, Done done) override;
     void unpair(QObject* context, Done done) override;
@@ -91,7 +89,6 @@ public:
 private:
     std::function<void(const QByteArray&)> send_;
     State state_;
-    bool received_ = false;
     Done pairDone_;
     QPointer<QObject> unpairContext_;
     Done unpairDone_;

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "DesktopWindows.h"
 #include "QuickItems.h"
 #include "QuickTestMain.h"
 #include "Screenshots.h"
@@ -424,7 +425,6 @@ private slots:
         const DNDPeriod lunch(12, 0, 13, 0);
         const DNDPeriod night(22, 0, 7, 30);
         QVERIFY(periods.takeLine(DNDSettingsProcess::periodsLine({lunch, night}, true)));
-        QVERIFY(periods.received());
         QCOMPARE(periods.dndPeriods(), QList<DNDPeriod>({lunch, night}));
         QVERIFY(periods.isDNDActive());
         QCOMPARE(listChanged.count(), 1);
@@ -525,15 +525,6 @@ private slots:
         TimerFixture f;
         TimerManager& tm = f.create();
         tm.addDNDPeriod(DNDPeriod(12, 0, 13, 30));
-        const auto windowOf = [](qint64 pid) {
-            QProcess search;
-            search.start(QStringLiteral("xdotool"),
-                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                          QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
-                          QStringLiteral("^免打扰时段设置$")});
-            search.waitForFinished(5000);
-            return QString::fromLatin1(search.readAllStandardOutput()).trimmed();
-        };
         qint64 second = 0;
         {
             DNDSettingsProcess process(tm);
@@ -543,7 +534,7 @@ private slots:
             process.show();
             QVERIFY(shown.wait(10000));
             const qint64 first = process.processId();
-            const QString window = windowOf(first);
+            const QString window = windowOfProcess(first, QStringLiteral("免打扰时段设置"));
             QVERIFY2(!window.isEmpty(), "no window titled 免打扰时段设置 of the started process");
             tm.addDNDPeriod(DNDPeriod(22, 0, 7, 0));
             QTest::qWait(500);

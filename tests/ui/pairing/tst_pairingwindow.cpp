@@ -3,6 +3,7 @@
 #include <QQuickView>
 #include <QtTest>
 
+#include "DesktopWindows.h"
 #include "QuickItems.h"
 #include "QuickTestMain.h"
 #include "RecordingCollaborators.h"
@@ -439,7 +440,6 @@ private slots:
                                    QDateTime::fromMSecsSinceEpoch(1765000000000, Qt::UTC),
                                    QStringLiteral("服务返回 500\n第二行"), true};
         QVERIFY(link.takeLine(PairingProcess::stateLine(state)));
-        QVERIFY(link.received());
         QCOMPARE(link.state(), state);
         QCOMPARE(changed.count(), 1);
         QVERIFY(link.takeLine(PairingProcess::stateLine(state)));
@@ -528,15 +528,6 @@ private slots:
     void ownProcess() {
         SyncFixture f;
         f.start();
-        const auto windowOf = [](qint64 pid) {
-            QProcess search;
-            search.start(QStringLiteral("xdotool"),
-                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                          QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
-                          QStringLiteral("^连接小程序$")});
-            search.waitForFinished(5000);
-            return QString::fromLatin1(search.readAllStandardOutput()).trimmed();
-        };
         const auto heightOf = [](const QString& window) {
             QProcess geometry;
             geometry.start(QStringLiteral("xdotool"),
@@ -553,7 +544,7 @@ private slots:
             QSignalSpy closed(&process, &WindowProcess::closed);
             process.show();
             QVERIFY(shown.wait(10000));
-            const QString window = windowOf(process.processId());
+            const QString window = windowOfProcess(process.processId(), QStringLiteral("连接小程序"));
             QVERIFY2(!window.isEmpty(), "no window titled 连接小程序 of the started process");
             QCOMPARE(heightOf(window), 452);
             companion.enqueue(QStringLiteral("/claimPairingCode"),

@@ -17,6 +17,7 @@
 #include "FakeClock.h"
 #include "HistorySeed.h"
 #include "PrivateBus.h"
+#include "DesktopWindows.h"
 #include "QuickItems.h"
 #include "QuickTestMain.h"
 #include "Screenshots.h"
@@ -116,15 +117,6 @@ class StatisticsTest : public QObject {
         return qvariant_cast<StatisticsModel*>(view->rootObject()->property("model"));
     }
     // The window titled "久坐统计" of process `pid`, as xdotool names it.
-    static QString windowOf(qint64 pid) {
-        QProcess search;
-        search.start(QStringLiteral("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                      QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
-                      QStringLiteral("^久坐统计$")});
-        search.waitForFinished(5000);
-        return QString::fromLatin1(search.readAllStandardOutput()).trimmed();
-    }
     static QFileDialog* findDialog() {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
@@ -337,12 +329,12 @@ private slots:
             process.show();
             QVERIFY(shown.wait(10000));
             const qint64 first = process.processId();
-            const QString window = windowOf(first);
+            const QString window = windowOfProcess(first, QStringLiteral("久坐统计"));
             QVERIFY2(!window.isEmpty(), "no window titled 久坐统计 of the started process");
             process.show();
             QTest::qWait(300);
             QCOMPARE(process.processId(), first);
-            QCOMPARE(windowOf(first), window);
+            QCOMPARE(windowOfProcess(first, QStringLiteral("久坐统计")), window);
             QCOMPARE(closed.count(), 0);
 
             QProcess::execute(QStringLiteral("xdotool"),

@@ -24,10 +24,18 @@ TrayIconFace TrayIconFace::of(qint64 remainingSeconds, qint64 phaseTotalSeconds,
     // 44:01, 2 at 1:30; the seconds themselves in the last minute. (Not
     // (remaining + 59) / 60: a corrupt stored interval can make the count
     // the largest qint64, where that sum overflows.)
-    face.label = QString::number(face.lastMinute ? remaining
-                                                 : remaining / 60 + (remaining % 60 != 0));
+    const qint64 minutesBegun = remaining / 60 + (remaining % 60 != 0);
+    face.label = QString::number(face.lastMinute ? remaining : minutesBegun);
     if (phaseTotalSeconds >= 1) {
-        const double fraction = std::clamp(double(remaining) / double(phaseTotalSeconds), 0.0, 1.0);
+        // Where a ring step lasts half a minute or more, the ring moves with
+        // the minutes: the face then changes once a minute instead of twice,
+        // and each change is drawn at six sizes and sent to a
+        // StatusNotifierItem host. Short phases and the last minute step as
+        // they go.
+        const bool withTheMinutes =
+            !face.lastMinute && phaseTotalSeconds / kRingSteps >= kMinuteAlignedStepSeconds;
+        const double shown = withTheMinutes ? double(minutesBegun) * 60.0 : double(remaining);
+        const double fraction = std::clamp(shown / double(phaseTotalSeconds), 0.0, 1.0);
         face.ringSteps = int(fraction * kRingSteps + 0.5);
     }
     return face;

@@ -529,31 +529,19 @@ private slots:
         {
             DNDSettingsProcess process(tm);
             process.setProgram(QStringLiteral(VORBEL_BINARY));
-            QSignalSpy shown(&process, &WindowProcess::shown);
-            QSignalSpy closed(&process, &WindowProcess::closed);
-            process.show();
-            QVERIFY(shown.wait(10000));
-            const qint64 first = process.processId();
-            const QString window = windowOfProcess(first, QStringLiteral("免打扰时段设置"));
-            QVERIFY2(!window.isEmpty(), "no window titled 免打扰时段设置 of the started process");
-            tm.addDNDPeriod(DNDPeriod(22, 0, 7, 0));
-            QTest::qWait(500);
-            Screenshots::saveScreen(QStringLiteral("dnd-own-process"));
-            process.show();
-            QTest::qWait(300);
-            QCOMPARE(process.processId(), first);
-            QCOMPARE(closed.count(), 0);
-
-            QProcess::execute(QStringLiteral("xdotool"),
-                              {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
-                               QStringLiteral("key"), QStringLiteral("Escape")});
-            QVERIFY(closed.wait(5000));
-            QCOMPARE(process.processId(), 0);
-
-            process.show();
-            QVERIFY(shown.wait(10000));
-            second = process.processId();
-            QVERIFY(second > 0 && second != first);
+            checkWindowProcess(
+                process, [&process] { process.show(); }, QStringLiteral("免打扰时段设置"),
+                QStringLiteral("Escape"),
+                [&tm] {
+                    // Added in the tray while the window is open: it shows up there.
+                    tm.addDNDPeriod(DNDPeriod(22, 0, 7, 0));
+                    QTest::qWait(500);
+                    Screenshots::saveScreen(QStringLiteral("dnd-own-process"));
+                },
+                &second);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
         }
         QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(second)));
 

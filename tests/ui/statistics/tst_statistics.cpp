@@ -324,29 +324,11 @@ private slots:
         {
             StatisticsProcess process(path_, clock_);
             process.setProgram(QStringLiteral(VORBEL_BINARY));
-            QSignalSpy shown(&process, &StatisticsProcess::shown);
-            QSignalSpy closed(&process, &StatisticsProcess::closed);
-            process.show();
-            QVERIFY(shown.wait(10000));
-            const qint64 first = process.processId();
-            const QString window = windowOfProcess(first, QStringLiteral("久坐统计"));
-            QVERIFY2(!window.isEmpty(), "no window titled 久坐统计 of the started process");
-            process.show();
-            QTest::qWait(300);
-            QCOMPARE(process.processId(), first);
-            QCOMPARE(windowOfProcess(first, QStringLiteral("久坐统计")), window);
-            QCOMPARE(closed.count(), 0);
-
-            QProcess::execute(QStringLiteral("xdotool"),
-                              {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
-                               QStringLiteral("key"), QStringLiteral("Escape")});
-            QVERIFY(closed.wait(5000));
-            QCOMPARE(process.processId(), 0);
-
-            process.show();
-            QVERIFY(shown.wait(10000));
-            second = process.processId();
-            QVERIFY(second > 0 && second != first);
+            checkWindowProcess(process, [&process] { process.show(); }, QStringLiteral("久坐统计"),
+                               QStringLiteral("Escape"), [] {}, &second);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
         }
         QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(second)));
 

@@ -290,6 +290,35 @@ private slots:
         QCOMPARE(f.bar->trayIcon()->toolTip(), QStringLiteral("🔔 44:35"));
         f.run(60);
         QVERIFY(f.bar->iconPushes() > pushes);
+        // Ten minutes of the 45-minute phase: ten faces, the ring moving
+        // with the minutes.
+        const int before = f.bar->iconPushes();
+        f.run(600);
+        QCOMPARE(f.bar->iconPushes() - before, 10);
+    }
+
+    // Where a ring step lasts half a minute or more the ring changes with
+    // the minutes; in a short phase and in the last minute it steps as it
+    // goes.
+    void ringMovesWithTheMinutes_data() {
+        QTest::addColumn<qint64>("earlier");
+        QTest::addColumn<qint64>("later");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<bool>("sameRing");
+        QTest::newRow("45 min, within a minute") << qint64(2699) << qint64(2641) << qint64(2700) << true;
+        QTest::newRow("45 min, next minute") << qint64(2641) << qint64(2640) << qint64(2700) << false;
+        QTest::newRow("45 min, half gone") << qint64(1351) << qint64(1321) << qint64(2700) << true;
+        QTest::newRow("5 min rest, within a minute") << qint64(299) << qint64(250) << qint64(300) << false;
+        QTest::newRow("last minute") << qint64(59) << qint64(2) << qint64(2700) << false;
+    }
+    void ringMovesWithTheMinutes() {
+        QFETCH(qint64, earlier);
+        QFETCH(qint64, later);
+        QFETCH(qint64, total);
+        QFETCH(bool, sameRing);
+        QCOMPARE(TrayIconFace::of(earlier, total, false, true, false).ringSteps ==
+                     TrayIconFace::of(later, total, false, true, false).ringSteps,
+                 sameRing);
     }
 
     // With a StatusNotifierItem tray each tooltip change is a D-Bus signal:

@@ -111,11 +111,17 @@ sleep 0.6
 shell_screenshot "$shots/gnome-panel.png"
 shell_eval "const w = global.get_window_actors().map(a => a.meta_window).find(w => w.get_pid() == $program && w.get_title() == '沃贝'); if (w) w.delete(global.get_current_time()); true" >/dev/null
 
-# The pairing window from the menu: a code copied in GNOME (the shell's own
-# Wayland clipboard) is pasted into its field with Ctrl+V and sent with Return.
+# The pairing window from the menu, in a process of its own started by the
+# program: a code copied in GNOME (the shell's own Wayland clipboard) is
+# pasted into its field with Ctrl+V and sent with Return.
 click_menu_item '🔗 连接小程序…'
-pairing=""
-for _ in $(seq 1 50); do pairing=$(shell_windows "$program" | grep '^连接小程序'); [ -n "$pairing" ] && break; sleep 0.1; done
+pairing="" pairing_pid=""
+for _ in $(seq 1 50); do
+  pairing_pid=$(pgrep -P "$program" -f -- '--pairing-window' || true)
+  [ -z "$pairing_pid" ] || pairing=$(shell_windows "$pairing_pid" | grep '^连接小程序')
+  [ -n "$pairing" ] && break
+  sleep 0.1
+done
 check "the menu opens the pairing window (${pairing:-none})" test -n "$pairing"
 shell_eval "const St = imports.gi.St; St.Clipboard.get_default().set_text(St.ClipboardType.CLIPBOARD, '123 456'); true" >/dev/null
 sleep 0.5
@@ -128,7 +134,7 @@ shell_keys Return
 for _ in $(seq 1 50); do kill -0 "$listener" 2>/dev/null || break; sleep 0.1; done
 check "the pasted code is sent to the pairing host" bash -c "! kill -0 $listener 2>/dev/null"
 kill "$listener" 2>/dev/null
-shell_eval "global.get_window_actors().map(a => a.meta_window).filter(w => w.get_pid() == $program && w.get_title() == '连接小程序').forEach(w => w.delete(global.get_current_time())); true" >/dev/null
+shell_eval "global.get_window_actors().map(a => a.meta_window).filter(w => w.get_pid() == ${pairing_pid:-0} && w.get_title() == '连接小程序').forEach(w => w.delete(global.get_current_time())); true" >/dev/null
 
 # The work phase ends within the minute: the popup, and GNOME Shell's own
 # notification.

@@ -496,7 +496,8 @@ private slots:
             QSignalSpy shown(&process, &WindowProcess::shown);
             process.show();
             QVERIFY(shown.wait(5000));
-            QTRY_COMPARE(tm.dndPeriods().size(), 2);
+            // All the window asked done: the lunch period gone, the morning one in.
+            QTRY_COMPARE(tm.dndPeriods().size() == 2 && tm.dndPeriods().at(0).id == morning.id, true);
             QCOMPARE(tm.dndPeriods().at(0).displayText(), QStringLiteral("08:00 – 09:00"));
             QCOMPARE(tm.dndPeriods().at(0).id, morning.id);
             QCOMPARE(tm.dndPeriods().at(1).id, night.id);

@@ -15,6 +15,12 @@ void selectProperties(xcb_connection_t* connection, uint32_t window, bool on) {
     const uint32_t mask = on ? XCB_EVENT_MASK_PROPERTY_CHANGE : 0;
     xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
 }
+
+// The active window's properties, and whether it is unmapped or destroyed.
+void selectActive(xcb_connection_t* connection, uint32_t window, bool on) {
+    const uint32_t mask = on ? XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY : 0;
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+}
 }  // namespace
 
 X11FullScreenWatch::X11FullScreenWatch(QObject* parent)
@@ -78,6 +84,20 @@ void X11FullScreenWatch::readEvents() {
             } else if (notify->window == active_ && notify->atom == stateAtom_) {
                 readState();
             }
+        } else if ((event->response_type & 0x7f) == XCB_UNMAP_NOTIFY ||
+                   (event->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
+            // The full-screen window closed or hidden before the window
+            // manager names another active one (or when it names none).
+            const xcb_window_t gone =
+                (event->response_type & 0x7f) == XCB_UNMAP_NOTIFY
+                    ? reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window
+                    : reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window;
+            if (gone == active_) {
+                setBusy(false);
+            }
+        } else if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+                   reinterpret_cast<xcb_map_notify_event_t*>(event)->window == active_) {
+            readState();
         }
         // Anything else, errors included (a window gone before its mask was
         // set), is of no interest.
@@ -102,11 +122,11 @@ void X11FullScreenWatch::followActiveWindow() {
     free(reply);
     if (window != active_) {
         if (active_) {
-            selectProperties(connection_, active_, false);
+            selectActive(connection_, active_, false);
         }
         active_ = window;
         if (active_) {
-            selectProperties(connection_, active_, true);
+            selectActive(connection_, active_, true);
         }
     }
     readState();

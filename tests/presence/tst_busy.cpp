@@ -81,6 +81,11 @@ private slots:
         other.close();
         film.requestActivate();
         QTRY_VERIFY(watch.busy());
+        film.hide();  // hidden while full screen and active
+        QTRY_VERIFY(!watch.busy());
+        film.showFullScreen();
+        film.requestActivate();
+        QTRY_VERIFY(watch.busy());
         film.destroy();  // gone while full screen
         QTRY_VERIFY(!watch.busy());
     }

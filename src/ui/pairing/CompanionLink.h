@@ -62,7 +62,6 @@ class ServiceCompanionLink : public CompanionLink {
     Q_OBJECT
 public:
     explicit ServiceCompanionLink(SyncService& sync, QObject* parent = nullptr);
-    SyncService* service() const { return sync_; }
     State state() const override;
     void pair(const QString& text, Done done) override;
     void unpair(QObject* context, Done done) override;

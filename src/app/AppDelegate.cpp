@@ -14,6 +14,7 @@
 #include "ui/card/CountdownWindowController.h"
 #include "ui/controls/QuickSetup.h"
 #include "ui/tray/TrayController.h"
+#include "platform/LanguageChoice.h"
 
 AppDelegate::AppDelegate(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {}
@@ -75,6 +76,9 @@ void AppDelegate::startMainApp() {
             services_.notifications->tell(LoginAutostart::firstStartText());
         }
         tray_->setAutostart(services_.autostart);
+    }
+    if (services_.language) {
+        tray_->setLanguageChoice(services_.language);
     }
     tray_->setup();
     // Starting up leaves freed heap that an idle tray icon does not need.

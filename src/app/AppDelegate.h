@@ -6,6 +6,7 @@
 #include <QObject>
 
 class Clock;
+class LanguageChoice;
 class LoginAutostart;
 class NotificationManager;
 class CountdownWindowController;
@@ -44,6 +45,8 @@ public:
         // The local history; left out, nothing is kept and the menu has no
         // statistics.
         HistoryStore* history = nullptr;
+        // The language menu; left out, the program speaks the session's.
+        LanguageChoice* language = nullptr;
     };
 
     explicit AppDelegate(Services services, QObject* parent = nullptr);

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include "platform/AppInfo.h"
+#include "platform/Translations.h"
 
 namespace {
 void print(std::FILE* stream, const QString& text) {
@@ -20,12 +21,13 @@ int answer(int argc, char* argv[]) {
     // A core application only: it needs no display.
     QCoreApplication core(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorbel"));
+    const Translations::Installed language(Translations::forProgram());
 
     QCommandLineParser parser;
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("显示此帮助并退出"));
+                                  QCoreApplication::translate("CommandLine", "显示此帮助并退出"));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("显示版本并退出"));
+                                     QCoreApplication::translate("CommandLine", "显示版本并退出"));
     parser.addOption(help);
     parser.addOption(version);
 
@@ -50,13 +52,13 @@ int answer(int argc, char* argv[]) {
         refused = parser.positionalArguments().first();
     }
     if (!refused.isEmpty()) {
-        print(stderr, QStringLiteral("vorbel：无法识别的参数“%1”\n用 vorbel --help 查看用法。\n")
+        print(stderr, QCoreApplication::translate("CommandLine", "vorbel：无法识别的参数“%1”\n用 vorbel --help 查看用法。\n")
                           .arg(refused));
         return 2;
     }
     if (parser.isSet(help)) {
         // Written out rather than Qt's help text, whose headings are English.
-        print(stdout, QStringLiteral("用法：vorbel [选项]\n"
+        print(stdout, QCoreApplication::translate("CommandLine", "用法：vorbel [选项]\n"
                                      "沃贝：久坐提醒托盘程序。不带参数运行时在系统托盘显示工作/休息倒计时。\n"
                                      "\n"
                                      "选项：\n"
@@ -69,7 +71,7 @@ int answer(int argc, char* argv[]) {
         return 0;
     }
     // An empty argument ("vorbel ''") or a bare "--" gets here: nothing was asked.
-    print(stderr, QStringLiteral("vorbel：无法识别的参数“”\n用 vorbel --help 查看用法。\n"));
+    print(stderr, QCoreApplication::translate("CommandLine", "vorbel：无法识别的参数“”\n用 vorbel --help 查看用法。\n"));
     return 2;
 }
 }  // namespace CommandLine

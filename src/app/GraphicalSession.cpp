@@ -2,12 +2,14 @@
 
 #include <xcb/xcb.h>
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QList>
 
 #include "platform/Console.h"
 #include "platform/CurrentDesktop.h"
+#include "platform/Translations.h"
 #include "ui/controls/DesktopLook.h"
 #include "ui/controls/QuickSetup.h"
 #include <QtGlobal>
@@ -32,9 +34,23 @@ bool graphicalSessionFound() {
     return reachable;
 }
 
+void sayBeforeApplication(const std::function<QString()>& line) {
+    // Translators need an application object; a core one is enough here.
+    int argc = 1;
+    char name[] = "vorbel";
+    char* argv[] = {name, nullptr};
+    QCoreApplication core(argc, argv);
+    const Translations::Installed language(Translations::forProgram());
+    consoleLine(line());
+}
+
 void sayNoGraphicalSession() {
-    consoleLine(QStringLiteral("未找到图形会话：沃贝需要在桌面会话中运行（DISPLAY 与 "
-                               "WAYLAND_DISPLAY 均未设置，或所指的显示无法连接）"));
+    sayBeforeApplication([] {
+        return QCoreApplication::translate(
+            "GraphicalSession",
+            "未找到图形会话：沃贝需要在桌面会话中运行（DISPLAY 与 WAYLAND_DISPLAY "
+            "均未设置，或所指的显示无法连接）");
+    });
 }
 
 SessionEnvironment SessionEnvironment::current() {
@@ -78,15 +94,21 @@ QByteArray preferredPlatformTheme(const SessionEnvironment& session) {
 ProgramApplication::ProgramApplication(int argc, char* argv[]) : arguments_(argc, argv) {
     QuickSetup::useSoftwareRendering();
     app_ = std::make_unique<QApplication>(arguments_.count(), arguments_.values());
-    nameApplication();
+    setLanguage(Translations::forProgram());
     desktopLook_ = arguments_.followDesktopLook();
 }
 
 ProgramApplication::~ProgramApplication() = default;
 
+void ProgramApplication::setLanguage(const QString& language) {
+    language_.reset();  // the one before goes first: the current language is the last made
+    language_ = std::make_unique<Translations::Installed>(language);
+    nameApplication();
+}
+
 void nameApplication() {
     QGuiApplication::setApplicationName(QStringLiteral("vorbel"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("沃贝"));
+    QGuiApplication::setApplicationDisplayName(QCoreApplication::translate("GraphicalSession", "沃贝"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vorbel"));
 }
 

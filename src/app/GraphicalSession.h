@@ -2,7 +2,12 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
+
+#include <QString>
+
+#include "platform/Translations.h"
 #include <vector>
 
 class DesktopLook;
@@ -15,6 +20,9 @@ class QApplication;
 bool graphicalSessionFound();
 // Says on the console that there is none, and what the program needs.
 void sayNoGraphicalSession();
+// Says one line on the console, in the session's language, where no
+// application object exists yet.
+void sayBeforeApplication(const std::function<QString()>& line);
 
 // What the choice of display platform depends on, as the session's
 // environment gives it.
@@ -98,11 +106,14 @@ public:
     ProgramApplication(const ProgramApplication&) = delete;
     ProgramApplication& operator=(const ProgramApplication&) = delete;
     QApplication& app() { return *app_; }
+    // Puts the texts, Qt's own included, in `language`.
+    void setLanguage(const QString& language);
 
 private:
     // Declared in the order they are made; the arguments outlive the
     // application object that reads them.
     GuiArguments arguments_;
     std::unique_ptr<QApplication> app_;
+    std::unique_ptr<Translations::Installed> language_;
     std::unique_ptr<DesktopLook> desktopLook_;
 };

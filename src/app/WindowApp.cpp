@@ -74,10 +74,10 @@ void sayWhenShown(QQuickView* view) {
                      Qt::SingleShotConnection);
 }
 
-int runMirror(int argc, char* argv[], const QString& windowName,
+int runMirror(int argc, char* argv[], const std::function<QString()>& windowName,
               const std::function<Mirror(QObject* owner)>& make) {
     if (!startedByTray()) {
-        consoleLine(WindowTexts::openFromTray(windowName));
+        sayBeforeApplication([&windowName] { return WindowTexts::openFromTray(windowName()); });
         return 2;
     }
     return run(argc, argv, [&make](QApplication& app) {

@@ -39,7 +39,7 @@ struct Mirror {
 };
 // Started by hand there is no tray to show: one line naming `windowName`
 // and exit status 2.
-int runMirror(int argc, char* argv[], const QString& windowName,
+int runMirror(int argc, char* argv[], const std::function<QString()>& windowName,
               const std::function<Mirror(QObject* owner)>& make);
 // Writes a line to the tray (standard output).
 void toTray(const QByteArray& line);

@@ -1,6 +1,7 @@
 #include <csignal>
 #include <memory>
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QStandardPaths>
 
@@ -13,6 +14,7 @@
 #include "app/PairingApp.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "platform/LanguageChoice.h"
 #include "platform/LoginAutostart.h"
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
@@ -60,7 +62,7 @@ int main(int argc, char* argv[]) {
 
     SingleInstance instance;
     if (!instance.claim()) {
-        consoleLine(QStringLiteral("沃贝已在运行，已请它打开面板"));
+        consoleLine(QCoreApplication::translate("main", "沃贝已在运行，已请它打开面板"));
         return 0;
     }
     // Before anything else starts: a SIGTERM or SIGINT that comes while the
@@ -84,6 +86,8 @@ int main(int argc, char* argv[]) {
         QString::fromLatin1(PairingStore::keychainAccount),
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
             QStringLiteral("/vorbel/device-token"));
+    LanguageChoice language(preferences,
+                            [&program](const QString& chosen) { program.setLanguage(chosen); });
     NetworkWorker network;
     SyncService sync(preferences, secrets, network, clock);
     NotificationManager notifications(QDBusConnection::sessionBus());
@@ -106,11 +110,11 @@ int main(int argc, char* argv[]) {
     LoginAutostart autostart(preferences);
     PresenceMonitor presence(QDBusConnection::systemBus(), QDBusConnection::sessionBus(), clock);
     presence.offerIdleSource(new X11IdlePresence(clock, PresenceMonitor::kStillForMs),
-                             PresenceTexts::x11Idle);
+                             PresenceTexts::x11Idle());
     BusyMonitor busy(QDBusConnection::sessionBus());
     AppDelegate delegate({clock, preferences, reminders, sync,
                           [] { return std::make_unique<LoopTimerSources>(); }, &autostart,
-                          &notifications, &presence, &busy, &history});
+                          &notifications, &presence, &busy, &history, &language});
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
                      &AppDelegate::showPanel);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,

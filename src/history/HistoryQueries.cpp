@@ -303,7 +303,7 @@ bool HistoryQueries::exportCsv(QIODevice& out) const {
                                    " ORDER BY start_utc_ms, id"))) {
         return false;
     }
-    QByteArray text = HistoryTexts::csvHeader.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    QByteArray text = HistoryTexts::csvHeader().join(QLatin1Char(',')).toUtf8() + "\r\n";
     while (query.next()) {
         const QStringList fields{
             HistoryTexts::kindLabel(query.value(0).toString()),

@@ -90,18 +90,18 @@ bool LoginAutostart::setEnabled(bool enabled) {
         if (file.remove()) {
             return true;
         }
-        consoleLine(QStringLiteral("无法删除登录自动启动项 %1：%2").arg(entryPath_, file.errorString()));
+        consoleLine(QCoreApplication::translate("LoginAutostart", "无法删除登录自动启动项 %1：%2").arg(entryPath_, file.errorString()));
         return false;
     }
     const QString folder = QFileInfo(entryPath_).absolutePath();
     QSaveFile file(entryPath_);
     if (!QDir().mkpath(folder)) {
-        consoleLine(QStringLiteral("无法写入登录自动启动项 %1：无法创建文件夹").arg(entryPath_));
+        consoleLine(QCoreApplication::translate("LoginAutostart", "无法写入登录自动启动项 %1：无法创建文件夹").arg(entryPath_));
         return false;
     }
     if (!file.open(QIODevice::WriteOnly) || file.write(entryText(program()).toUtf8()) < 0 ||
         !file.commit()) {
-        consoleLine(QStringLiteral("无法写入登录自动启动项 %1：%2").arg(entryPath_, file.errorString()));
+        consoleLine(QCoreApplication::translate("LoginAutostart", "无法写入登录自动启动项 %1：%2").arg(entryPath_, file.errorString()));
         return false;
     }
     return true;
@@ -129,7 +129,7 @@ bool LoginAutostart::applyFirstStart() {
 }
 
 QString LoginAutostart::firstStartText() {
-    return QStringLiteral("已设置登录时自动启动；可在托盘菜单的“登录时自动启动”中关闭");
+    return QCoreApplication::translate("LoginAutostart", "已设置登录时自动启动；可在托盘菜单的“登录时自动启动”中关闭");
 }
 
 QString LoginAutostart::program() const {
@@ -155,9 +155,9 @@ QString LoginAutostart::entryText(const QString& program) {
                "[Desktop Entry]\n"
                "Type=Application\n"
                "Name=Vorbel\n"
-               "Name[zh_CN]=沃贝\n"
+               "Name[zh_CN]=沃贝\n"  // not shown: the entry's own translation
                "Comment=Reminds you to get up and move\n"
-               "Comment[zh_CN]=久坐提醒：到点起来动一动\n"
+               "Comment[zh_CN]=久坐提醒：到点起来动一动\n"  // not shown: as above
                "TryExec=%1\n"
                "Exec=%2\n"
                "Icon=vorbel\n"

@@ -1,5 +1,6 @@
 #include "platform/Preferences.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -130,9 +131,9 @@ void Preferences::prepareFile(const QString& filePath) {
     if (!info.isFile() || !probe.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         const QString aside = asideName(filePath);
         if (QFile::rename(filePath, aside)) {
-            consoleLine(QStringLiteral("设置文件无法读取，已移到 %1").arg(aside));
+            consoleLine(QCoreApplication::translate("Preferences", "设置文件无法读取，已移到 %1").arg(aside));
         } else {
-            consoleLine(QStringLiteral("设置文件无法读取：%1").arg(filePath));
+            consoleLine(QCoreApplication::translate("Preferences", "设置文件无法读取：%1").arg(filePath));
         }
         return;
     }
@@ -160,7 +161,7 @@ void Preferences::checkReadWhole(const QString& filePath) {
     const QString aside = asideName(filePath);
     if (!QFile::copy(filePath, aside)) {
         // Without a copy nothing is written over the file.
-        consoleLine(QStringLiteral("设置文件无法完整解析，备份也未成功：%1").arg(filePath));
+        consoleLine(QCoreApplication::translate("Preferences", "设置文件无法完整解析，备份也未成功：%1").arg(filePath));
         return;
     }
     QFile::setPermissions(aside, QFile::ReadOwner | QFile::WriteOwner);
@@ -186,14 +187,14 @@ void Preferences::checkReadWhole(const QString& filePath) {
             settings_->setValue(alone->first, alone->second);
         }
     }
-    consoleLine(QStringLiteral("设置文件无法完整解析，已备份到 %1").arg(aside));
+    consoleLine(QCoreApplication::translate("Preferences", "设置文件无法完整解析，已备份到 %1").arg(aside));
     if (salvaged > 0) {
-        consoleLine(QStringLiteral("已逐行找回 %1 项设置").arg(salvaged));
+        consoleLine(QCoreApplication::translate("Preferences", "已逐行找回 %1 项设置").arg(salvaged));
         writeThrough();
     }
     if (!lost.isEmpty()) {
-        consoleLine(QStringLiteral("以下设置项无法读取，已按未设置处理：%1")
-                        .arg(lost.join(QStringLiteral("、"))));
+        consoleLine(QCoreApplication::translate("Preferences", "以下设置项无法读取，已按未设置处理：%1")
+                        .arg(lost.join(QCoreApplication::translate("Preferences", "、"))));
     }
 }
 
@@ -332,6 +333,6 @@ void Preferences::writeThrough() {
     }
     if (!reportedWriteFailure_) {
         reportedWriteFailure_ = true;
-        consoleLine(QStringLiteral("设置无法保存到 %1，本次运行的更改不会保留").arg(filePath()));
+        consoleLine(QCoreApplication::translate("Preferences", "设置无法保存到 %1，本次运行的更改不会保留").arg(filePath()));
     }
 }

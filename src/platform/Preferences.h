@@ -27,6 +27,8 @@ inline constexpr char syncPendingEvents[] = "sync.pendingEvents";
 inline constexpr char loginAutostartOffered[] = "loginAutostartOffered";
 inline constexpr char countAwayAsBreak[] = "countAwayAsBreak";
 inline constexpr char postponeWhenBusy[] = "postponeWhenBusy";
+// The language chosen in the menu ("zh", "en"); absent: the session's.
+inline constexpr char language[] = "language";
 }  // namespace PrefKeys
 
 // The per-user preferences store: an INI file under the XDG config folder,

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <qt6keychain/keychain.h>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -120,8 +121,9 @@ std::optional<QString> DesktopSecretStore::loadFallbackFile() const {
     if ((info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
                                QFile::WriteOther)) != 0) {
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        consoleLine(QStringLiteral("配对凭据文件可被其他用户读取，已改为仅本用户可读：") +
-                    fallbackFilePath_);
+        consoleLine(QCoreApplication::translate(
+                        "SecretStore", "配对凭据文件可被其他用户读取，已改为仅本用户可读：%1")
+                        .arg(fallbackFilePath_));
     }
     const QByteArray bytes = file.read(kMaxSecretBytes + 1);
     if (bytes.isEmpty() || bytes.size() > kMaxSecretBytes) {
@@ -159,8 +161,7 @@ void DesktopSecretStore::save(const QString& secret, QObject* context,
                      }
                      if (!reportedKeyringFailure_) {
                          reportedKeyringFailure_ = true;
-                         consoleLine(QStringLiteral(
-                             "系统密钥环暂时无法保存配对凭据（可能未解锁），本次运行先保留在内存中，稍后重试"));
+                         consoleLine(QCoreApplication::translate("SecretStore", "系统密钥环暂时无法保存配对凭据（可能未解锁），本次运行先保留在内存中，稍后重试"));
                      }
                      done(SaveResult::Failed);
                  });
@@ -193,12 +194,14 @@ DesktopSecretStore::SaveResult DesktopSecretStore::saveFallbackFile(const QStrin
     QSaveFile file(fallbackFilePath_);
     if (!file.open(QIODevice::WriteOnly) || ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0 ||
         file.write(secret.toUtf8()) < 0 || !file.commit()) {
-        consoleLine(QStringLiteral("未找到可用的系统密钥环，配对凭据也无法保存到 ") +
-                    fallbackFilePath_);
+        consoleLine(QCoreApplication::translate(
+                        "SecretStore", "未找到可用的系统密钥环，配对凭据也无法保存到 %1")
+                        .arg(fallbackFilePath_));
         return SaveResult::Failed;
     }
-    consoleLine(QStringLiteral("未找到可用的系统密钥环，配对凭据已保存到仅本用户可读的文件 ") +
-                fallbackFilePath_);
+    consoleLine(QCoreApplication::translate(
+                    "SecretStore", "未找到可用的系统密钥环，配对凭据已保存到仅本用户可读的文件 %1")
+                    .arg(fallbackFilePath_));
     inPlainFile_ = true;
     return SaveResult::Stored;
 }

@@ -32,7 +32,7 @@ UnixSignals::~UnixSignals() = default;
 bool UnixSignals::install(std::initializer_list<int> signalNumbers) {
     if (pipeFds[0] < 0) {
         if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-            consoleLine(QStringLiteral("无法安装信号处理"));
+            consoleLine(tr("无法安装信号处理"));
             return false;
         }
     }

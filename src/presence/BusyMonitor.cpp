@@ -47,7 +47,7 @@ void BusyMonitor::start() {
                 [this, source] { running_.removeAll(source->name()); });
         source->start();
     }
-    consoleLine(running_.isEmpty() ? BusyTexts::none : BusyTexts::using_(running_));
+    consoleLine(running_.isEmpty() ? BusyTexts::none() : BusyTexts::using_(running_));
     update();
 }
 

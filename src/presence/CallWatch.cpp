@@ -14,10 +14,10 @@ qint64 nowMs() {
 QString nameFor(bool microphone, bool camera) {
     QStringList parts;
     if (microphone) {
-        parts << BusyTexts::microphone;
+        parts << BusyTexts::microphone();
     }
     if (camera) {
-        parts << BusyTexts::camera;
+        parts << BusyTexts::camera();
     }
     return BusyTexts::call(parts);
 }

@@ -35,7 +35,7 @@ bool running(const QDBusConnection& bus, const QString& service) {
 }  // namespace
 
 NotificationServerDndWatch::NotificationServerDndWatch(QDBusConnection sessionBus, QObject* parent)
-    : BusySource(BusyReason::DesktopDnd, BusyTexts::notificationServerDnd, parent),
+    : BusySource(BusyReason::DesktopDnd, BusyTexts::notificationServerDnd(), parent),
       bus_(std::move(sessionBus)) {}
 
 bool NotificationServerDndWatch::available() const {
@@ -111,7 +111,7 @@ void NotificationServerDndWatch::update() {
 }
 
 XfceDndWatch::XfceDndWatch(QDBusConnection sessionBus, QObject* parent)
-    : BusySource(BusyReason::DesktopDnd, BusyTexts::xfceDnd, parent), bus_(std::move(sessionBus)) {}
+    : BusySource(BusyReason::DesktopDnd, BusyTexts::xfceDnd(), parent), bus_(std::move(sessionBus)) {}
 
 bool XfceDndWatch::available() const {
     return serviceOffered(bus_, kXfconf);

@@ -14,7 +14,7 @@ void changed(void*, const char*, void* watch) {
 }  // namespace
 
 GnomeDndWatch::GnomeDndWatch(QObject* parent)
-    : BusySource(BusyReason::DesktopDnd, BusyTexts::gnomeDnd, parent),
+    : BusySource(BusyReason::DesktopDnd, BusyTexts::gnomeDnd(), parent),
       gio_(QStringLiteral("gio-2.0"), 0) {
     if (!currentDesktopIs("GNOME") || !gio_.load()) {
         return;

@@ -54,12 +54,12 @@ constexpr char kScript[] = R"JS(
 }  // namespace
 
 KWinFullScreenWatch::KWinFullScreenWatch(QDBusConnection sessionBus, QObject* parent)
-    : BusySource(BusyReason::FullScreen, BusyTexts::kwinFullScreen, parent),
+    : BusySource(BusyReason::FullScreen, BusyTexts::kwinFullScreen(), parent),
       bus_(std::move(sessionBus)) {
     firstWord_.setSingleShot(true);
     firstWord_.setInterval(kScriptAnswerMs);
     connect(&firstWord_, &QTimer::timeout, this,
-            [this] { scriptNotRunning(BusyTexts::kwinNoAnswer); });
+            [this] { scriptNotRunning(BusyTexts::kwinNoAnswer()); });
 }
 
 QString KWinFullScreenWatch::script(const QString& busName) {
@@ -118,7 +118,7 @@ void KWinFullScreenWatch::loadScript() {
         w->deleteLater();
         const QDBusPendingReply<int> reply = *w;
         if (reply.isError() || reply.value() < 0) {
-            scriptNotRunning(reply.isError() ? reply.error().message() : BusyTexts::kwinNoAnswer);
+            scriptNotRunning(reply.isError() ? reply.error().message() : BusyTexts::kwinNoAnswer());
             return;
         }
         firstWord_.start();

@@ -131,7 +131,7 @@ void MicrophoneWatch::onLost() {
         if (++failedConnects_ <= kConnectTries) {
             reconnect_.start(kReconnectStepMs * failedConnects_);
         } else {
-            consoleLine(BusyTexts::microphoneLost);
+            consoleLine(BusyTexts::microphoneLost());
         }
     });
 }

@@ -115,9 +115,9 @@ void PresenceMonitor::releaseHeldAway() {
 void PresenceMonitor::start() {
     const Make login = [this] { return new LoginManagerPresence(systemBus_, clock_); };
     const Make mutter = [this] { return new MutterIdlePresence(sessionBus_, clock_, kStillForMs); };
-    adopt(login(), PresenceTexts::loginManager, Kind::Login, login);
-    bool idle = adopt(mutter(), PresenceTexts::gnomeIdle, Kind::Idle, mutter) ||
-                adopt(new WaylandIdlePresence(clock_, kStillForMs), PresenceTexts::waylandIdle,
+    adopt(login(), PresenceTexts::loginManager(), Kind::Login, login);
+    bool idle = adopt(mutter(), PresenceTexts::gnomeIdle(), Kind::Idle, mutter) ||
+                adopt(new WaylandIdlePresence(clock_, kStillForMs), PresenceTexts::waylandIdle(),
                       Kind::Idle);
     for (const auto& [source, name] : std::as_const(offeredIdle_)) {
         if (idle) {
@@ -127,6 +127,6 @@ void PresenceMonitor::start() {
         }
     }
     offeredIdle_.clear();
-    consoleLine(running_.isEmpty() ? PresenceTexts::none : PresenceTexts::using_(running_));
+    consoleLine(running_.isEmpty() ? PresenceTexts::none() : PresenceTexts::using_(running_));
     emit detectsChanged();
 }

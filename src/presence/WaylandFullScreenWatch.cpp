@@ -49,7 +49,7 @@ const zwlr_foreign_toplevel_manager_v1_listener kManagerListener = {
 }  // namespace
 
 WaylandFullScreenWatch::WaylandFullScreenWatch(QObject* parent)
-    : BusySource(BusyReason::FullScreen, BusyTexts::waylandFullScreen, parent) {
+    : BusySource(BusyReason::FullScreen, BusyTexts::waylandFullScreen(), parent) {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         return;
     }

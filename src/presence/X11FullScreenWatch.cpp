@@ -24,7 +24,7 @@ void selectActive(xcb_connection_t* connection, uint32_t window, bool on) {
 }  // namespace
 
 X11FullScreenWatch::X11FullScreenWatch(QObject* parent)
-    : BusySource(BusyReason::FullScreen, BusyTexts::x11FullScreen, parent) {
+    : BusySource(BusyReason::FullScreen, BusyTexts::x11FullScreen(), parent) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         return;
     }

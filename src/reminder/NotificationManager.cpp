@@ -49,7 +49,7 @@ void NotificationManager::withdrawReminder() {
     bus_.asyncCall(close, callTimeoutMs_);  // gone already is as good
 }
 
-const QStringList& NotificationManager::messages() const {
+QStringList NotificationManager::messages() const {
     return ReminderTexts::messages();
 }
 
@@ -71,7 +71,7 @@ void NotificationManager::sendReminder() {
 // on the session bus, or the bus can start one for it.
 void NotificationManager::deliver(const QString& text) {
     if (!bus_.isConnected()) {
-        consoleLine(QStringLiteral("通知权限未授予，使用应用内弹窗"));
+        consoleLine(tr("通知权限未授予，使用应用内弹窗"));
         fallBack(text);
         return;
     }
@@ -99,7 +99,7 @@ void NotificationManager::deliver(const QString& text) {
                                 postNotification(text);
                                 return;
                             }
-                            consoleLine(QStringLiteral("通知权限未授予，使用应用内弹窗"));
+                            consoleLine(tr("通知权限未授予，使用应用内弹窗"));
                             fallBack(text);
                         });
             });
@@ -134,8 +134,8 @@ void NotificationManager::tell(const QString& text) {
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("vorbel"));
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(0)));
-    notify << QStringLiteral("沃贝") << uint(0) << QStringLiteral("vorbel")
-           << QStringLiteral("沃贝") << text << QStringList() << hints << int(-1);
+    notify << tr("沃贝") << uint(0) << QStringLiteral("vorbel")
+           << tr("沃贝") << text << QStringList() << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(notify, callTimeoutMs_), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, text](QDBusPendingCallWatcher* w) {
@@ -164,9 +164,9 @@ void NotificationManager::postNotification(const QString& text) {
     }
     // replaces_id 0: always a new notification, never replacing an earlier
     // one. Servers that show no actions leave the button out.
-    notify << QStringLiteral("沃贝") << uint(0) << QStringLiteral("vorbel")
-           << QStringLiteral("🪑 沃贝") << text
-           << QStringList{kPostpone, ReminderTexts::postponeAction} << hints << int(-1);
+    notify << tr("沃贝") << uint(0) << QStringLiteral("vorbel")
+           << tr("🪑 沃贝") << text
+           << QStringList{kPostpone, ReminderTexts::postponeAction()} << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(notify, callTimeoutMs_), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, text](QDBusPendingCallWatcher* w) {
@@ -174,12 +174,11 @@ void NotificationManager::postNotification(const QString& text) {
                 const QDBusPendingReply<uint> reply = *w;
                 if (reply.isError()) {
                     const QDBusError error = reply.error();
-                    consoleLine(QStringLiteral("通知发送失败：") + error.name() +
-                                QStringLiteral(": ") + error.message());
+                    consoleLine(tr("通知发送失败：%1: %2").arg(error.name(), error.message()));
                     fallBack(text);
                     return;
                 }
-                consoleLine(QStringLiteral("已发送提醒通知"));
+                consoleLine(tr("已发送提醒通知"));
                 lastReminderId_ = reply.value();
                 emit notificationPosted(reply.value(), text);
                 showBounceIcon();
@@ -197,15 +196,15 @@ void NotificationManager::showInAppAlert(const std::optional<QString>& message) 
         return;
     }
     ReminderAlert alert;
-    alert.heading = QStringLiteral("🧘 起来动一动");
+    alert.heading = tr("🧘 起来动一动");
     alert.text = message ? *message : ReminderTexts::pick(messages());
-    alert.button = QStringLiteral("好的");
+    alert.button = tr("好的");
     alert.symbol = alertSymbols().at(int(QRandomGenerator::global()->bounded(5)));
-    alert.accessibleDescription = QStringLiteral("沃贝");
+    alert.accessibleDescription = tr("沃贝");
     if (presenter_) {
         presenter_->presentAlert(alert);
     } else {
-        consoleLine(alert.heading + QStringLiteral("：") + alert.text);
+        consoleLine(tr("%1：%2").arg(alert.heading, alert.text));
     }
 }
 

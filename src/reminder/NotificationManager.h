@@ -47,7 +47,7 @@ public:
     explicit NotificationManager(const QDBusConnection& bus, QObject* parent = nullptr);
 
     // The reminder texts every reminder draws from.
-    const QStringList& messages() const;
+    QStringList messages() const;
     // Returns at once; the notification (or the alert) follows. Servers
     // that show actions offer "5 分钟后再提醒" on it.
     void sendReminder();

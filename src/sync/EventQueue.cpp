@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -151,13 +152,13 @@ bool EventQueue::setAsideUndecoded() {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) == 0 &&
         file.write(undecoded_) == undecoded_.size() && file.commit()) {
-        consoleLine(QStringLiteral("待同步事件中有无法读取的记录，已保留其余 %1 条，原始数据备份到 %2")
+        consoleLine(QCoreApplication::translate("EventQueue", "待同步事件中有无法读取的记录，已保留其余 %1 条，原始数据备份到 %2")
                         .arg(events_.size())
                         .arg(path));
         undecoded_.clear();
         return true;
     }
-    consoleLine(QStringLiteral("待同步事件中有无法读取的记录，备份失败，暂不改写：%1").arg(path));
+    consoleLine(QCoreApplication::translate("EventQueue", "待同步事件中有无法读取的记录，备份失败，暂不改写：%1").arg(path));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "sync/SyncError.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 SyncError SyncError::http(int statusCode, std::optional<QString> message) {
@@ -48,21 +49,23 @@ bool needsHelp(const QString& description) {
             return true;
         }
     }
-    return description.contains(QStringLiteral("主机")) ||
-           description.contains(QStringLiteral("未能"));
+    // Qt's own texts in Chinese ("主机…", "未能…"), matched, never shown.
+    return description.contains(QStringLiteral("主机")) ||  // matched, not shown
+           description.contains(QStringLiteral("未能"));    // matched, not shown
 }
 }  // namespace
 
 QString SyncError::errorDescription() const {
     switch (kind) {
         case Kind::Http:
-            return QStringLiteral("服务返回 ") + QString::number(statusCode) +
-                   (message ? QStringLiteral("：") + *message : QString());
+            return message ? QCoreApplication::translate("SyncError", "服务返回 %1：%2")
+                                 .arg(QString::number(statusCode), *message)
+                           : QCoreApplication::translate("SyncError", "服务返回 %1").arg(statusCode);
         case Kind::Network: {
-            QString text = QStringLiteral("网络异常：") + networkDescription;
+            QString text =
+                QCoreApplication::translate("SyncError", "网络异常：%1").arg(networkDescription);
             if (needsHelp(networkDescription)) {
-                text += QStringLiteral(
-                    "\n\n请确认：① 使用小程序里的「完整配对串」；② 云开发已为 createPairingCode "
+                text += QCoreApplication::translate("SyncError", "\n\n请确认：① 使用小程序里的「完整配对串」；② 云开发已为 createPairingCode "
                     "配置 VB_HTTP_HOST（见项目 miniprogram/README）；③ 关闭可能拦截 HTTPS "
                     "的系统代理 "
                     "/ 抓包工具。");
@@ -70,16 +73,15 @@ QString SyncError::errorDescription() const {
             return text;
         }
         case Kind::NotPaired:
-            return QStringLiteral("尚未连接小程序，请先在小程序「我的」生成配对码");
+            return QCoreApplication::translate("SyncError", "尚未连接小程序，请先在小程序「我的」生成配对码");
         case Kind::BadPairingString:
             // Linux has no Info.plist: the same key is a build option and an
             // environment variable here, and only that clause says so.
-            return QStringLiteral(
-                "配对串格式不正确。可粘贴完整 VB2: 串，或输入 6 "
+            return QCoreApplication::translate("SyncError", "配对串格式不正确。可粘贴完整 VB2: 串，或输入 6 "
                 "位数字配对码。自建包若使用其他云环境，"
                 "可用构建选项或环境变量 VorbelDefaultPairingHost 覆盖默认域名。");
         case Kind::Decoding:
-            return QStringLiteral("服务响应解析失败");
+            return QCoreApplication::translate("SyncError", "服务响应解析失败");
     }
     return {};
 }

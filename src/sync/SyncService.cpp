@@ -12,8 +12,12 @@
 
 namespace {
 
-const QString kUnpairFailed = QStringLiteral("无法通知云端撤销配对，请检查网络后重试。");
-const QString kCancelledOnPhone = QStringLiteral("配对已在小程序端取消，请重新生成配对码连接");
+QString unpairFailed() {
+    return SyncService::tr("无法通知云端撤销配对，请检查网络后重试。");
+}
+QString cancelledOnPhone() {
+    return SyncService::tr("配对已在小程序端取消，请重新生成配对码连接");
+}
 constexpr int kRevokeTimeoutMs = 12000;
 constexpr int kRevokeWaitMs = 12500;
 constexpr int kClaimTimeoutMs = 15000;
@@ -46,9 +50,9 @@ SyncService::SyncService(Preferences& preferences, SecretStore& secrets, Network
                 setLastError(error);
             });
     connect(&uploader_, &Uploader::unauthorized, this,
-            [this] { applyLocalUnpairDroppingNetworkCredentials(kCancelledOnPhone); });
+            [this] { applyLocalUnpairDroppingNetworkCredentials(cancelledOnPhone()); });
     connect(&stateReporter_, &StateReporter::unauthorized, this,
-            [this] { applyLocalUnpairDroppingNetworkCredentials(kCancelledOnPhone); });
+            [this] { applyLocalUnpairDroppingNetworkCredentials(cancelledOnPhone()); });
 
     if (!pairing_.tokenLoading()) {
         onTokenLoaded();  // the store answered at once
@@ -61,7 +65,7 @@ SyncService::~SyncService() = default;
 void SyncService::onTokenLoaded() {
     emit tokenLoadingChanged();
     if (pairing_.hasCredentials() && !isPaired_) {
-        setDeviceLabel(QStringLiteral("已连接 · ") + pairing_.pairedAccountDisplay());
+        setDeviceLabel(tr("已连接 · %1").arg(pairing_.pairedAccountDisplay()));
         setIsPaired(true);
         // The first flush may already have found no token.
         if (!uploader_.pendingFlushDelayMs()) {
@@ -132,7 +136,7 @@ void SyncService::handleClaimAnswer(const QString& host, const HttpResult& resul
     // A new pairing starts with nothing delivered.
     stateReporter_.reset();
     setIsPaired(true);
-    setDeviceLabel(QStringLiteral("已连接 · ") + pairing_.pairedAccountDisplay());
+    setDeviceLabel(tr("已连接 · %1").arg(pairing_.pairedAccountDisplay()));
     setLastError(QString());
     completion(PairingResult{host, grant.openid, grant.deviceToken});
     uploader_.scheduleFlush(kFlushAfterPairingMs);
@@ -205,7 +209,7 @@ SyncService::UnpairResult SyncService::unpair() {
     const auto host = pairing_.host();
     const auto token = pairing_.token();
     if (host && token && !revokeTokenOnServer(*host, *token)) {
-        return UnpairResult::failure(kUnpairFailed);
+        return UnpairResult::failure(unpairFailed());
     }
     applyLocalUnpairDroppingNetworkCredentials(QString());
     return UnpairResult::ok();
@@ -224,7 +228,7 @@ void SyncService::unpairAsync(QObject* context,
             applyLocalUnpairDroppingNetworkCredentials(QString());
         }
         if (guard) {
-            done(revoked ? UnpairResult::ok() : UnpairResult::failure(kUnpairFailed));
+            done(revoked ? UnpairResult::ok() : UnpairResult::failure(unpairFailed()));
         }
     };
     if (!host || !token) {

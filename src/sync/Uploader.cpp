@@ -109,9 +109,8 @@ FlushOutcome Uploader::classifyUploadAnswer(int status, const QByteArray& body,
             const QString code = stringMember(item, "code").value_or(QStringLiteral("UNKNOWN"));
             if (firstFailure) {
                 firstFailure = false;
-                outcome.errorMessage = QStringLiteral("事件被拒（") + code +
-                                       QStringLiteral("）：") +
-                                       stringMember(item, "msg").value_or(code);
+                outcome.errorMessage =
+                    tr("事件被拒（%1）：%2").arg(code, stringMember(item, "msg").value_or(code));
             }
             if (permanent.contains(code) && sent.contains(clientId)) {
                 outcome.idsToRemove << clientId;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // Why the person should not be interrupted now, as far as the desktop
@@ -8,18 +9,21 @@
 enum class BusyReason { None, FullScreen, InCall, DesktopDnd };
 
 // What the tray's tooltip and the panel say while a reminder waits.
-namespace BusyTexts {
-inline QString reminderHeld(BusyReason reason) {
-    switch (reason) {
-    case BusyReason::FullScreen:
-        return QStringLiteral("提醒已推迟（全屏中）");
-    case BusyReason::InCall:
-        return QStringLiteral("提醒已推迟（通话中）");
-    case BusyReason::DesktopDnd:
-        return QStringLiteral("提醒已推迟（勿扰模式）");
-    case BusyReason::None:
-        break;
+class BusyReasonTexts {
+    Q_DECLARE_TR_FUNCTIONS(BusyReasonTexts)
+
+public:
+    static QString reminderHeld(BusyReason reason) {
+        switch (reason) {
+            case BusyReason::FullScreen:
+                return tr("提醒已推迟（全屏中）");
+            case BusyReason::InCall:
+                return tr("提醒已推迟（通话中）");
+            case BusyReason::DesktopDnd:
+                return tr("提醒已推迟（勿扰模式）");
+            case BusyReason::None:
+                break;
+        }
+        return {};
     }
-    return {};
-}
-}  // namespace BusyTexts
+};

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include <QJsonArray>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include "platform/JsonValues.h"
+#include "platform/Translations.h"
 
 namespace {
 
@@ -80,26 +82,27 @@ QString DNDPeriod::displayText() const {
 QString DNDPeriod::weekdaySummary() const {
     switch (weekdayMask) {
         case maskAllDays:
-            return QStringLiteral("每天");
+            return QCoreApplication::translate("DNDPeriod", "每天");
         case maskWeekdays:
-            return QStringLiteral("工作日（周一至周五）");
+            return QCoreApplication::translate("DNDPeriod", "工作日（周一至周五）");
         case maskWeekend:
-            return QStringLiteral("周末（周六、周日）");
+            return QCoreApplication::translate("DNDPeriod", "周末（周六、周日）");
         case maskSunday:
-            return QStringLiteral("仅周日（单休常见）");
+            return QCoreApplication::translate("DNDPeriod", "仅周日（单休常见）");
         case maskSaturday:
-            return QStringLiteral("仅周六");
+            return QCoreApplication::translate("DNDPeriod", "仅周六");
         default:
             break;
     }
-    static const QString dayNames = QStringLiteral("日一二三四五六");
+    // "周日 周一" in Chinese, "Sun Mon" in English.
+    const QLocale locale = Translations::locale();
     QStringList labels;
     for (int bit = 0; bit < 7; ++bit) {
         if ((weekdayMask >> bit) & 1) {
-            labels << QStringLiteral("周") + dayNames.at(bit);
+            labels << locale.dayName(bit == 0 ? 7 : bit, QLocale::ShortFormat);
         }
     }
-    return labels.isEmpty() ? QStringLiteral("每天") : labels.join(QLatin1Char(' '));
+    return labels.isEmpty() ? QCoreApplication::translate("DNDPeriod", "每天") : labels.join(QLatin1Char(' '));
 }
 
 QJsonObject DNDPeriod::toJson() const {

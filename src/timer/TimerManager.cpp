@@ -457,7 +457,7 @@ void TimerManager::setReminderHeld(bool held) {
 
 QString TimerManager::reminderHeldText() const {
     // Empty while paused with the reminder owed and nothing busy any more.
-    return reminderHeld_ ? BusyTexts::reminderHeld(busy_) : QString();
+    return reminderHeld_ ? BusyReasonTexts::reminderHeld(busy_) : QString();
 }
 
 void TimerManager::setAwayDetectable(bool detectable) {
@@ -578,7 +578,7 @@ void TimerManager::loadDNDPeriods() {
     if (!periods) {
         // Left as stored: a later version may read what this one cannot, and
         // nothing is lost unless the user edits the list.
-        consoleLine(QStringLiteral("免打扰时段列表（%1）无法读取，已忽略；修改时段前原内容保留")
+        consoleLine(tr("免打扰时段列表（%1）无法读取，已忽略；修改时段前原内容保留")
                         .arg(QString::fromLatin1(PrefKeys::dndPeriods)));
         return;
     }

@@ -127,7 +127,7 @@ CountdownFloatingView::CountdownFloatingView(TimerManager& timerManager, QWindow
     : QWindow(parent),
       timerManager_(timerManager) {
     setSurfaceType(QSurface::RasterSurface);
-    setTitle(QStringLiteral("沃贝倒计时"));
+    setTitle(tr("沃贝倒计时"));
     // A tool window has no taskbar or pager entry; it never takes the focus
     // from the application the user is typing in.
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -156,8 +156,20 @@ CountdownFloatingView::CountdownFloatingView(TimerManager& timerManager, QWindow
     }
 }
 
+bool CountdownFloatingView::event(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        // The phase lines are drawn into the background.
+        setTitle(tr("沃贝倒计时"));
+        background_ = QImage();
+        if (isExposed()) {
+            paintNow(QRect(0, 0, kWindowWidth, kWindowHeight));
+        }
+    }
+    return QWindow::event(event);
+}
+
 QString CountdownFloatingView::phaseLabel() const {
-    return timerManager_.isRestPhase() ? QStringLiteral("🌿 休息中") : QStringLiteral("⏳ 久坐");
+    return timerManager_.isRestPhase() ? tr("🌿 休息中") : tr("⏳ 久坐");
 }
 
 QString CountdownFloatingView::digits() const {
@@ -166,8 +178,8 @@ QString CountdownFloatingView::digits() const {
 
 QString CountdownFloatingView::phaseLength() const {
     return timerManager_.isRestPhase()
-               ? QStringLiteral("休息 %1 分钟").arg(timerManager_.restMinutes())
-               : QStringLiteral("提醒 %1 分钟").arg(timerManager_.intervalMinutes());
+               ? tr("休息 %1 分钟").arg(timerManager_.restMinutes())
+               : tr("提醒 %1 分钟").arg(timerManager_.intervalMinutes());
 }
 
 void CountdownFloatingView::setComposited(bool composited) {

@@ -1,5 +1,6 @@
 #include "ui/controls/QuickSetup.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlEngine>
@@ -34,6 +35,12 @@ QQmlEngine* engine() {
         sharedEngine->addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     }
     return sharedEngine;
+}
+
+void retranslate() {
+    if (sharedEngine) {
+        sharedEngine->retranslate();
+    }
 }
 
 void adopt(QQuickView* view) {
@@ -95,7 +102,7 @@ bool load(QQuickView* view, const QString& qmlFile, const QString& what) {
         return true;
     }
     for (const QQmlError& error : view->errors()) {
-        consoleLine(what + QStringLiteral("无法加载：") + error.toString());
+        consoleLine(QCoreApplication::translate("QuickSetup", "%1无法加载：%2").arg(what, error.toString()));
     }
     return false;
 }

@@ -19,6 +19,9 @@ void useSoftwareRendering();
 // tray program that is never opened loads no QML at all) and released a
 // moment after the last window is gone.
 QQmlEngine* engine();
+// The windows on the shared engine say their texts again, in the language
+// now installed; no engine is made for it.
+void retranslate();
 // A window on the shared engine. Once it is gone, what it held is released
 // (see releaseSoon).
 QQuickView* newView();

@@ -51,7 +51,18 @@ bool WindowProcess::takeLine(const QByteArray&) {
     return false;
 }
 
+void WindowProcess::reopen() {
+    if (!running()) {
+        return;
+    }
+    // Ended by the end of its input, started again once it has ended.
+    raiseUnanswered_ = true;
+    raiseArguments_ = arguments_;
+    process_->closeWriteChannel();
+}
+
 void WindowProcess::start(const QStringList& arguments) {
+    arguments_ = arguments;
     if (process_) {
         raiseUnanswered_ = true;
         raiseArguments_ = arguments;

@@ -40,6 +40,9 @@ public:
     void setProgram(const QString& program) { program_ = program; }
     // The window's process while it runs, else 0.
     qint64 processId() const;
+    // An open window closes and opens again in a new process, which reads
+    // the settings anew (the language); a closed one stays closed.
+    void reopen();
 
 signals:
     // The window's first frame is on screen.
@@ -75,4 +78,5 @@ private:
     // A raise not answered yet, and what it asked for.
     bool raiseUnanswered_ = false;
     QStringList raiseArguments_;
+    QStringList arguments_;
 };

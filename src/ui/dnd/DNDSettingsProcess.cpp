@@ -48,7 +48,7 @@ std::optional<DNDSettingsProcess::Periods> DNDSettingsProcess::readPeriodsLine(
 }
 
 DNDSettingsProcess::DNDSettingsProcess(TimerManager& timerManager, QObject* parent)
-    : WindowProcess(kOption, DNDSettingsWindowController::windowName, parent),
+    : WindowProcess(kOption, DNDSettingsWindowController::windowName(), parent),
       periods_(new TimerDNDPeriods(timerManager, this)) {
     connect(periods_, &DNDPeriodStore::dndPeriodsChanged, this, &DNDSettingsProcess::sendPeriods);
     connect(periods_, &DNDPeriodStore::isDNDActiveChanged, this, &DNDSettingsProcess::sendPeriods);

@@ -90,7 +90,7 @@ Rectangle {
             values: Array.from({length: 24}, (_, i) => i)
             value: group.hour
             onPicked: v => group.hourPicked(v)
-            Accessible.name: "小时"
+            Accessible.name: qsTr("小时")
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -105,7 +105,7 @@ Rectangle {
             values: Array.from({length: 12}, (_, i) => i * 5)
             value: group.minute
             onPicked: v => group.minutePicked(v)
-            Accessible.name: "分钟"
+            Accessible.name: qsTr("分钟")
         }
     }
 
@@ -139,7 +139,7 @@ Rectangle {
                     size: 18
                 }
                 Text {
-                    text: "免打扰时段"
+                    text: qsTr("免打扰时段")
                     font.family: Theme.fontFamily
                     font.pixelSize: 17
                     font.weight: Font.DemiBold
@@ -152,7 +152,7 @@ Rectangle {
                 Layout.rightMargin: 8
                 spacing: 4
                 Repeater {
-                    model: ["在设定时段内自动暂停提醒，结束后自动恢复。", "可按星期重复（工作日 / 周末 / 单休等）。"]
+                    model: [qsTr("在设定时段内自动暂停提醒，结束后自动恢复。"), qsTr("可按星期重复（工作日 / 周末 / 单休等）。")]
                     Text {
                         width: parent.width
                         text: modelData
@@ -179,7 +179,7 @@ Rectangle {
                     color: Theme.warning
                 }
                 Text {
-                    text: "当前处于免打扰状态"
+                    text: qsTr("当前处于免打扰状态")
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
                     font.weight: Font.Medium
@@ -217,7 +217,7 @@ Rectangle {
                     id: emptyTitle
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: emptyState.height >= implicitHeight
-                    text: "暂无免打扰时段"
+                    text: qsTr("暂无免打扰时段")
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
                     color: Theme.textSecondary
@@ -227,7 +227,7 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: emptyState.height >= emptyTitle.implicitHeight + emptyColumn.spacing
                              + implicitHeight
-                    text: "点击下方「添加时段」开始设置"
+                    text: qsTr("点击下方「添加时段」开始设置")
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
                     color: Theme.textSecondary
@@ -307,7 +307,7 @@ Rectangle {
                         checked: row.isEnabled
                         focusPolicy: Qt.StrongFocus
                         scale: 0.8
-                        Accessible.name: row.displayText + " 启用"
+                        Accessible.name: qsTr("%1 启用").arg(row.displayText)
                         Keys.onReturnPressed: toggled()
                         Keys.onEnterPressed: toggled()
                         onToggled: root.periods.toggle(row.periodId)
@@ -336,7 +336,7 @@ Rectangle {
                         implicitWidth: 24
                         implicitHeight: 24
                         radius: 4
-                        Accessible.name: "删除 " + row.displayText
+                        Accessible.name: qsTr("删除 %1").arg(row.displayText)
                         contentItem: Item {
                             SymbolImage {
                                 anchors.centerIn: parent
@@ -391,7 +391,7 @@ Rectangle {
                     spacing: 10
                     RowLayout {
                         spacing: 0
-                        FormLabel { text: "从" }
+                        FormLabel { text: qsTr("从") }
                         TimePickerGroup {
                             name: "start"
                             hour: root.form.newStartHour
@@ -402,7 +402,7 @@ Rectangle {
                     }
                     RowLayout {
                         spacing: 0
-                        FormLabel { text: "到" }
+                        FormLabel { text: qsTr("到") }
                         TimePickerGroup {
                             name: "end"
                             hour: root.form.newEndHour
@@ -414,7 +414,7 @@ Rectangle {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 0
-                        FormLabel { text: "重复" }
+                        FormLabel { text: qsTr("重复") }
                         ComboBox {
                             id: presetPicker
                             objectName: "presetPicker"
@@ -422,10 +422,10 @@ Rectangle {
                             implicitHeight: 26
                             font.family: Theme.fontFamily
                             font.pixelSize: 13
-                            model: ["每天", "工作日", "周末（双休）", "仅周日（单休）", "仅周六", "自定义"]
+                            model: [qsTr("每天"), qsTr("工作日"), qsTr("周末（双休）"), qsTr("仅周日（单休）"), qsTr("仅周六"), qsTr("自定义")]
                             currentIndex: root.form.repeatPreset
                             onActivated: index => root.form.repeatPreset = index
-                            Accessible.name: "重复"
+                            Accessible.name: qsTr("重复")
                             leftPadding: 8
                             contentItem: Text {
                                 text: presetPicker.displayText
@@ -458,10 +458,10 @@ Rectangle {
                         color: Theme.textSecondary
                         text: {
                             switch (root.form.repeatPreset) {
-                            case 1: return "工作日：周一至周五，上述时段内免打扰。"
-                            case 2: return "双休：仅在周六、日生效；上面两行填写当天内从几点到几点免打扰（可跨午夜，如 20:00–10:00）。"
+                            case 1: return qsTr("工作日：周一至周五，上述时段内免打扰。")
+                            case 2: return qsTr("双休：仅在周六、日生效；上面两行填写当天内从几点到几点免打扰（可跨午夜，如 20:00–10:00）。")
                             case 3:
-                            case 4: return "上述时段仅在对应那一天生效。"
+                            case 4: return qsTr("上述时段仅在对应那一天生效。")
                             default: return ""
                             }
                         }
@@ -471,7 +471,7 @@ Rectangle {
                         visible: root.form.repeatPreset === 5
                         spacing: 6
                         Text {
-                            text: "选择生效的星期"
+                            text: qsTr("选择生效的星期")
                             font.family: Theme.fontFamily
                             font.pixelSize: 12
                             color: Theme.textSecondary
@@ -479,7 +479,7 @@ Rectangle {
                         Row {
                             spacing: 4
                             Repeater {
-                                model: ["日", "一", "二", "三", "四", "五", "六"]
+                                model: [qsTr("日"), qsTr("一"), qsTr("二"), qsTr("三"), qsTr("四"), qsTr("五"), qsTr("六")]
                                 FocusButton {
                                     id: dayButton
                                     required property string modelData
@@ -492,7 +492,7 @@ Rectangle {
                                     fill: selected ? Theme.primaryAlpha(0.2) : Theme.fieldBackground
                                     outline: selected ? Theme.primary : "transparent"
                                     checkable: false
-                                    Accessible.name: "周" + modelData
+                                    Accessible.name: [qsTr("周日"), qsTr("周一"), qsTr("周二"), qsTr("周三"), qsTr("周四"), qsTr("周五"), qsTr("周六")][index]
                                     Accessible.checkable: true
                                     Accessible.checked: selected
                                     contentItem: Text {
@@ -514,10 +514,10 @@ Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: confirmText.implicitHeight + 16
                         fill: Theme.primary
-                        Accessible.name: "确认添加"
+                        Accessible.name: qsTr("确认添加")
                         contentItem: Text {
                             id: confirmText
-                            text: "确认添加"
+                            text: qsTr("确认添加")
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                             font.family: Theme.fontFamily
@@ -535,7 +535,7 @@ Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: footerRow.implicitHeight + 16
                 fill: Theme.pressed
-                Accessible.name: root.form.showAddSheet ? "收起" : "添加时段"
+                Accessible.name: root.form.showAddSheet ? qsTr("收起") : qsTr("添加时段")
                 contentItem: Item {
                     Row {
                         id: footerRow
@@ -547,7 +547,7 @@ Rectangle {
                         }
                         Text {
                             objectName: "footerText"
-                            text: root.form.showAddSheet ? "收起" : "添加时段"
+                            text: root.form.showAddSheet ? qsTr("收起") : qsTr("添加时段")
                             font.family: Theme.fontFamily
                             font.pixelSize: 13
                             font.weight: Font.Medium

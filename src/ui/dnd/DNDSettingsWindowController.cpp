@@ -30,8 +30,8 @@ void DNDSettingsWindowController::show(DNDPeriodStore& periods) {
         return;
     }
     window_ = QuickSetup::openDialog(
-        {QStringLiteral("免打扰时段设置"), kWindowSize, QStringLiteral("DNDSettingsView.qml"),
-         windowName, [&periods](QQuickView* view) {
+        {tr("免打扰时段设置"), kWindowSize, QStringLiteral("DNDSettingsView.qml"),
+         windowName(), [&periods](QQuickView* view) {
              return QVariantMap{
                  {QStringLiteral("store"), QVariant::fromValue(&periods)},
                  {QStringLiteral("periods"),

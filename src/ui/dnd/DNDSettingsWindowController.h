@@ -16,7 +16,7 @@ class DNDSettingsWindowController : public QObject {
     Q_OBJECT
 public:
     // What console lines call the window.
-    static inline const QString windowName = QStringLiteral("免打扰设置窗口");
+    static QString windowName() { return tr("免打扰设置窗口"); }
 
     explicit DNDSettingsWindowController(QObject* parent = nullptr);
     ~DNDSettingsWindowController() override;

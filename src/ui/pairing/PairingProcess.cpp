@@ -66,7 +66,7 @@ std::optional<std::optional<QString>> PairingProcess::readTextLine(const QByteAr
 }
 
 PairingProcess::PairingProcess(SyncService& sync, QObject* parent)
-    : WindowProcess(kOption, PairingWindowController::windowName, parent), link_(new ServiceCompanionLink(sync, this)) {
+    : WindowProcess(kOption, PairingWindowController::windowName(), parent), link_(new ServiceCompanionLink(sync, this)) {
     connect(link_, &CompanionLink::stateChanged, this, &PairingProcess::sendState);
 }
 

@@ -36,7 +36,7 @@ ScrollView {
         background: null
         focus: true
         activeFocusOnTab: true
-        Accessible.name: "完整配对串"
+        Accessible.name: qsTr("完整配对串")
         Component.onCompleted: text = root.model.inputText
 
         // Pasted text goes in plain and at most as long as the field keeps.
@@ -89,14 +89,14 @@ ScrollView {
         Menu {
             id: contextMenu
             objectName: "pairingInputMenu"
-            MenuItem { text: "撤销"; enabled: area.canUndo; onTriggered: area.undo() }
-            MenuItem { text: "重做"; enabled: area.canRedo; onTriggered: area.redo() }
+            MenuItem { text: qsTr("撤销"); enabled: area.canUndo; onTriggered: area.undo() }
+            MenuItem { text: qsTr("重做"); enabled: area.canRedo; onTriggered: area.redo() }
             MenuSeparator {}
-            MenuItem { text: "剪切"; enabled: area.selectedText !== ""; onTriggered: area.cut() }
-            MenuItem { text: "拷贝"; enabled: area.selectedText !== ""; onTriggered: area.copy() }
-            MenuItem { text: "粘贴"; enabled: area.canPaste; onTriggered: area.pasteLimited() }
+            MenuItem { text: qsTr("剪切"); enabled: area.selectedText !== ""; onTriggered: area.cut() }
+            MenuItem { text: qsTr("拷贝"); enabled: area.selectedText !== ""; onTriggered: area.copy() }
+            MenuItem { text: qsTr("粘贴"); enabled: area.canPaste; onTriggered: area.pasteLimited() }
             MenuSeparator {}
-            MenuItem { text: "全选"; onTriggered: area.selectAll() }
+            MenuItem { text: qsTr("全选"); onTriggered: area.selectAll() }
         }
     }
 }

@@ -55,7 +55,7 @@ Rectangle {
                 symbol: "link.circle.fill"
             }
             Text {
-                text: "连接小程序"
+                text: qsTr("连接小程序")
                 font.family: Theme.fontFamily
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
@@ -72,7 +72,7 @@ Rectangle {
             Layout.margins: 16
             spacing: 14
             Text {
-                text: "如何连接"
+                text: qsTr("如何连接")
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
@@ -82,11 +82,11 @@ Rectangle {
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
                 lineHeight: 1.15
-                text: "1. 打开「沃贝」小程序 → 我的 → 生成配对码\n2. 可整段粘贴「完整配对串」，或只输入 6 位数字配对码\n3. 点「连接」或在上框按回车"
+                text: qsTr("1. 打开「沃贝」小程序 → 我的 → 生成配对码\n2. 可整段粘贴「完整配对串」，或只输入 6 位数字配对码\n3. 点「连接」或在上框按回车")
             }
             Label12 {
                 Layout.topMargin: 8
-                text: "完整配对串（以 VB2: 开头）"
+                text: qsTr("完整配对串（以 VB2: 开头）")
                 font.weight: Font.DemiBold
             }
             Rectangle {
@@ -112,7 +112,7 @@ Rectangle {
                     x: 12
                     y: 12
                     visible: root.model.inputText.trim() === ""
-                    text: "粘贴小程序里「完整配对串」…"
+                    text: qsTr("粘贴小程序里「完整配对串」…")
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
                     color: root.secondaryText
@@ -144,7 +144,7 @@ Rectangle {
                     contentItem: Text {
                         id: connectText
                         objectName: "connectText"
-                        text: root.model.pairing ? "连接中..." : "连接"
+                        text: root.model.pairing ? qsTr("连接中...") : qsTr("连接")
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         font.family: Theme.fontFamily
@@ -176,7 +176,7 @@ Rectangle {
                 }
                 Text {
                     objectName: "deviceLabel"
-                    text: root.sync.deviceLabel !== "" ? root.sync.deviceLabel : "已连接"
+                    text: root.sync.deviceLabel !== "" ? root.sync.deviceLabel : qsTr("已连接")
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
@@ -189,17 +189,17 @@ Rectangle {
                 spacing: 6
                 RowLayout {
                     Layout.fillWidth: true
-                    Label12 { text: "待同步" }
+                    Label12 { text: qsTr("待同步") }
                     Item { Layout.fillWidth: true }
                     Label12 {
                         objectName: "pendingValue"
-                        text: root.sync.pendingCount + " 条"
+                        text: qsTr("%1 条").arg(root.sync.pendingCount)
                         color: Theme.textPrimary
                     }
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Label12 { text: "最近同步" }
+                    Label12 { text: qsTr("最近同步") }
                     Item { Layout.fillWidth: true }
                     Label12 {
                         objectName: "lastSyncValue"
@@ -211,7 +211,7 @@ Rectangle {
                     objectName: "lastErrorRow"
                     Layout.fillWidth: true
                     visible: root.sync.lastError !== ""
-                    Label12 { text: "最近错误"; Layout.alignment: Qt.AlignTop }
+                    Label12 { text: qsTr("最近错误"); Layout.alignment: Qt.AlignTop }
                     Item { Layout.fillWidth: true }
                     Label12 {
                         objectName: "lastErrorValue"
@@ -230,7 +230,7 @@ Rectangle {
                     visible: root.sync.tokenInPlainFile
                     wrapMode: Text.Wrap
                     font.pixelSize: 11
-                    text: "未找到系统密钥环，配对凭据保存在仅本用户可读的文件中。"
+                    text: qsTr("未找到系统密钥环，配对凭据保存在仅本用户可读的文件中。")
                 }
             }
             Rectangle {
@@ -256,9 +256,9 @@ Rectangle {
                             implicitHeight: 28
                             radius: 6
                             fill: root.accent
-                            Accessible.name: "立即同步"
+                            Accessible.name: qsTr("立即同步")
                             contentItem: Text {
-                                text: "立即同步"
+                                text: qsTr("立即同步")
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                                 font.family: Theme.fontFamily
@@ -276,9 +276,9 @@ Rectangle {
                             enabled: !root.model.disconnecting
                             fill: "white"
                             outline: Qt.rgba(root.errorRed.r, root.errorRed.g, root.errorRed.b, 0.5)
-                            Accessible.name: "断开连接"
+                            Accessible.name: qsTr("断开连接")
                             contentItem: Text {
-                                text: "断开连接"
+                                text: qsTr("断开连接")
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                                 font.family: Theme.fontFamily
@@ -302,10 +302,10 @@ Rectangle {
                     }
                     Repeater {
                         model: [
-                            { title: "作用", swatch: root.accent,
-                              text: "立刻上传「待同步」里的久坐记录到云端，小程序统计与明细才会更新。" },
-                            { title: "何时用", swatch: Theme.hint,
-                              text: "刚提醒完想马上在手机查看、网络曾中断后想手动试一次，或「待同步」条数一直大于 0 时。" }
+                            { title: qsTr("作用"), swatch: root.accent,
+                              text: qsTr("立刻上传「待同步」里的久坐记录到云端，小程序统计与明细才会更新。") },
+                            { title: qsTr("何时用"), swatch: Theme.hint,
+                              text: qsTr("刚提醒完想马上在手机查看、网络曾中断后想手动试一次，或「待同步」条数一直大于 0 时。") }
                         ]
                         RowLayout {
                             required property var modelData

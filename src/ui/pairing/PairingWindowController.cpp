@@ -39,10 +39,10 @@ void PairingWindowController::show() {
         return;
     }
     window_ = QuickSetup::openDialog(
-        {QStringLiteral("连接小程序"),
+        {tr("连接小程序"),
          QSize(PairingWindowModel::kWindowWidth,
                PairingWindowModel::windowContentHeight(link_.isPaired())),
-         QStringLiteral("PairingView.qml"), windowName, [this](QQuickView* view) {
+         QStringLiteral("PairingView.qml"), windowName(), [this](QQuickView* view) {
              // The layouts change height: the view follows the window, not
              // the reverse.
              view->setResizeMode(QQuickView::SizeRootObjectToView);

@@ -15,7 +15,7 @@ class PairingWindowController : public QObject {
     Q_OBJECT
 public:
     // What console lines call the window.
-    static inline const QString windowName = QStringLiteral("连接窗口");
+    static QString windowName() { return tr("连接窗口"); }
 
     explicit PairingWindowController(CompanionLink& link, QObject* parent = nullptr);
     // Over the service itself, in this process.

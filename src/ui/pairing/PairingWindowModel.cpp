@@ -29,7 +29,7 @@ bool PairingWindowModel::canConnect() const {
 
 QString PairingWindowModel::lastSyncText() const {
     if (!sync_ || !sync_->lastSyncAt().isValid()) {
-        return QStringLiteral("尚未同步");
+        return tr("尚未同步");
     }
     return sync_->lastSyncAt().toLocalTime().toString(QStringLiteral("MM-dd HH:mm:ss"));
 }

@@ -24,7 +24,7 @@ Column {
     activeFocusOnTab: true
     Accessible.role: Accessible.Slider
     Accessible.name: label
-    Accessible.description: shownValue + " 分钟"
+    Accessible.description: qsTr("%1 分钟").arg(shownValue)
 
     function keyStep(key) {
         switch (key) {
@@ -75,7 +75,7 @@ Column {
             anchors.right: parent.right
             width: Math.max(76, implicitWidth)
             horizontalAlignment: Text.AlignRight
-            text: root.shownValue + " 分钟"
+            text: qsTr("%1 分钟").arg(root.shownValue)
             color: root.valueColor
             font.family: Theme.fontFamily
             font.pixelSize: 11

@@ -82,14 +82,14 @@ Rectangle {
             Column {
                 spacing: 1
                 Text {
-                    text: "沃贝"
+                    text: qsTr("沃贝")
                     color: Theme.textPrimary
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                 }
                 Text {
-                    text: "健康从每一次起身开始"
+                    text: qsTr("健康从每一次起身开始")
                     color: Theme.textSecondary
                     opacity: 0.7
                     font.family: Theme.fontFamily
@@ -122,9 +122,9 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     // Read out by the minute (rounded up), not every second.
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: root.rest ? "休息中" : "久坐中"
+                    Accessible.name: root.rest ? qsTr("休息中") : qsTr("久坐中")
                     Accessible.description:
-                        Math.ceil(Math.max(root.timerManager.remainingSeconds, 0) / 60) + " 分钟"
+                        qsTr("%1 分钟").arg(Math.ceil(Math.max(root.timerManager.remainingSeconds, 0) / 60))
                     text: root.timerManager.remainingText
                     // Breathes through the colour's alpha, not the item's
                     // opacity: text under an opacity is drawn through Qt's
@@ -146,7 +146,7 @@ Rectangle {
                         id: chip
                         objectName: "phaseChip"
                         anchors.centerIn: parent
-                        text: root.rest ? "休息中" : "久坐中"
+                        text: root.rest ? qsTr("休息中") : qsTr("久坐中")
                         color: parent.tone
                         font.family: Theme.fontFamily
                         font.pixelSize: 10
@@ -176,7 +176,7 @@ Rectangle {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "免打扰中 · 提醒已暂停"
+                    text: qsTr("免打扰中 · 提醒已暂停")
                     color: Theme.warning
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
@@ -208,7 +208,7 @@ Rectangle {
         DragSlider {
             objectName: "intervalSlider"
             Layout.fillWidth: true
-            label: "提醒间隔"
+            label: qsTr("提醒间隔")
             maximum: 180
             value: root.timerManager.intervalMinutes
             onCommitted: (minutes) => root.timerManager.intervalMinutes = minutes
@@ -217,7 +217,7 @@ Rectangle {
         DragSlider {
             objectName: "restSlider"
             Layout.fillWidth: true
-            label: "休息间隔"
+            label: qsTr("休息间隔")
             maximum: 30
             value: root.timerManager.restMinutes
             valueColor: Theme.green
@@ -230,7 +230,7 @@ Rectangle {
         BlueToggle {
             objectName: "floatingToggle"
             Layout.fillWidth: true
-            label: "提醒时显示悬浮窗"
+            label: qsTr("提醒时显示悬浮窗")
             checked: root.timerManager.showFloatingWindow
             onToggled: root.timerManager.showFloatingWindow = !root.timerManager.showFloatingWindow
         }
@@ -244,7 +244,7 @@ Rectangle {
                 objectName: "pauseButton"
                 implicitWidth: 90
                 implicitHeight: 26
-                text: root.timerManager.isRunning ? "暂停提醒" : "继续提醒"
+                text: root.timerManager.isRunning ? qsTr("暂停提醒") : qsTr("继续提醒")
                 outline: root.timerManager.isRunning ? Theme.primaryAlpha(0.3) : Theme.switchOff
                 textOpacity: root.timerManager.isRunning ? 0.75 : 1.0
                 onClicked: root.timerManager.toggle()
@@ -256,7 +256,7 @@ Rectangle {
             PrimaryButton {
                 objectName: "remindNowButton"
                 Layout.fillWidth: true
-                text: "现在提醒"
+                text: qsTr("现在提醒")
                 onClicked: root.remindNow()
             }
         }
@@ -275,7 +275,7 @@ Rectangle {
         radius: 6
         activeFocusOnTab: visible
         Accessible.role: Accessible.Button
-        Accessible.name: "菜单"
+        Accessible.name: qsTr("菜单")
         Keys.onSpacePressed: moreArea.clicked(null)
         Keys.onReturnPressed: moreArea.clicked(null)
         color: moreArea.containsMouse ? Theme.primaryAlpha(0.10) : "transparent"

@@ -21,7 +21,7 @@ constexpr int kGap = 6;
 PanelWindow::PanelWindow(TimerManager& timerManager)
     : QQuickView(QuickSetup::engine(), nullptr) {
     QuickSetup::adopt(this);
-    setTitle(QStringLiteral("沃贝"));
+    setTitle(tr("沃贝"));
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setResizeMode(QQuickView::SizeViewToRootObject);
     setMinimumSize(kPanelSize);
@@ -30,7 +30,7 @@ PanelWindow::PanelWindow(TimerManager& timerManager)
     setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vorbel/PanelView.qml")));
     if (!rootObject()) {
         for (const QQmlError& error : errors()) {
-            consoleLine(QStringLiteral("面板无法加载：") + error.toString());
+            consoleLine(tr("面板无法加载：%1").arg(error.toString()));
         }
         return;
     }

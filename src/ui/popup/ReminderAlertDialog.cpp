@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -11,7 +12,7 @@
 
 namespace {
 InfoAlert::Content contentOf(const ReminderAlert& alert) {
-    return {QStringLiteral("沃贝"), alert.heading, alert.text,
+    return {QCoreApplication::translate("ReminderAlertDialog", "沃贝"), alert.heading, alert.text,
             alert.button,           alert.symbol,  alert.accessibleDescription};
 }
 }  // namespace

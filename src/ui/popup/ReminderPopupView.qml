@@ -28,7 +28,7 @@ Rectangle {
                 renderType: Text.NativeRendering
             }
             Text {
-                text: "起来动一动"
+                text: qsTr("起来动一动")
                 font.family: Theme.fontFamily
                 font.pixelSize: 20
                 font.bold: true
@@ -53,7 +53,7 @@ Rectangle {
         Button {
             id: okButton
             Layout.alignment: Qt.AlignHCenter
-            text: "好的，马上动！"
+            text: qsTr("好的，马上动！")
             font.family: Theme.fontFamily
             font.pixelSize: 13
             // The popup comes up while the user may be typing: only a click or

@@ -30,8 +30,8 @@ void ReminderWindowController::show(const QString& message) {
     }
     // Its title-bar close only hides it: the next reminder brings it back.
     QQuickView* view = QuickSetup::openDialog(
-        {QStringLiteral("沃贝"), kPopupSize, QStringLiteral("ReminderPopupView.qml"),
-         QStringLiteral("提醒弹窗"),
+        {tr("沃贝"), kPopupSize, QStringLiteral("ReminderPopupView.qml"),
+         tr("提醒弹窗"),
          [&message](QQuickView*) { return QVariantMap{{QStringLiteral("message"), message}}; },
          false});
     if (!view) {

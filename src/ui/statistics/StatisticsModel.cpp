@@ -44,10 +44,10 @@ QDate StatisticsModel::today() const {
 QString StatisticsModel::dayTitle() const {
     const QDate now = today();
     if (day_ == now) {
-        return StatisticsTexts::today + QLatin1Char(' ') + StatisticsTexts::dayTitle(day_);
+        return StatisticsTexts::today() + QLatin1Char(' ') + StatisticsTexts::dayTitle(day_);
     }
     if (day_ == now.addDays(-1)) {
-        return StatisticsTexts::yesterday + QLatin1Char(' ') + StatisticsTexts::dayTitle(day_);
+        return StatisticsTexts::yesterday() + QLatin1Char(' ') + StatisticsTexts::dayTitle(day_);
     }
     return StatisticsTexts::dayTitle(day_);
 }
@@ -57,22 +57,22 @@ bool StatisticsModel::canGoForward() const {
 }
 
 QVariantMap StatisticsModel::texts() const {
-    namespace T = StatisticsTexts;
-    return {{QStringLiteral("previousDay"), T::previousDay},
-            {QStringLiteral("nextDay"), T::nextDay},
-            {QStringLiteral("timeline"), T::timeline},
-            {QStringLiteral("sitting"), T::legendSitting},
-            {QStringLiteral("rest"), T::legendRest},
-            {QStringLiteral("pause"), T::legendPause},
-            {QStringLiteral("dnd"), T::legendDnd},
-            {QStringLiteral("longest"), T::longest},
-            {QStringLiteral("week"), T::week},
-            {QStringLiteral("month"), T::month},
-            {QStringLiteral("exportCsv"), T::exportCsv},
-            {QStringLiteral("clear"), T::clear},
-            {QStringLiteral("clearQuestion"), T::clearQuestion},
-            {QStringLiteral("clearConfirm"), T::clearConfirm},
-            {QStringLiteral("cancel"), T::cancel}};
+    using T = StatisticsTexts;
+    return {{QStringLiteral("previousDay"), T::previousDay()},
+            {QStringLiteral("nextDay"), T::nextDay()},
+            {QStringLiteral("timeline"), T::timeline()},
+            {QStringLiteral("sitting"), T::legendSitting()},
+            {QStringLiteral("rest"), T::legendRest()},
+            {QStringLiteral("pause"), T::legendPause()},
+            {QStringLiteral("dnd"), T::legendDnd()},
+            {QStringLiteral("longest"), T::longest()},
+            {QStringLiteral("week"), T::week()},
+            {QStringLiteral("month"), T::month()},
+            {QStringLiteral("exportCsv"), T::exportCsv()},
+            {QStringLiteral("clear"), T::clear()},
+            {QStringLiteral("clearQuestion"), T::clearQuestion()},
+            {QStringLiteral("clearConfirm"), T::clearConfirm()},
+            {QStringLiteral("cancel"), T::cancel()}};
 }
 
 void StatisticsModel::previousDay() {
@@ -117,12 +117,12 @@ void StatisticsModel::readDay() {
         return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
     };
     summary_ = {
-        row(StatisticsTexts::sitting, StatisticsTexts::duration(day.sittingMs)),
-        row(StatisticsTexts::periods, StatisticsTexts::times(day.sittingPeriods)),
-        row(StatisticsTexts::longest, StatisticsTexts::duration(day.longestMs)),
-        row(StatisticsTexts::breaks,
+        row(StatisticsTexts::sitting(), StatisticsTexts::duration(day.sittingMs)),
+        row(StatisticsTexts::periods(), StatisticsTexts::times(day.sittingPeriods)),
+        row(StatisticsTexts::longest(), StatisticsTexts::duration(day.longestMs)),
+        row(StatisticsTexts::breaks(),
             StatisticsTexts::breaksLine(day.breaksAfterReminder, day.naturalBreaks)),
-        row(StatisticsTexts::reminders,
+        row(StatisticsTexts::reminders(),
             StatisticsTexts::remindersLine(day.remindersHeld, day.remindersPostponed)),
     };
     spans_.clear();
@@ -171,7 +171,7 @@ void StatisticsModel::readBars() {
         });
     }
     scaleText_ = StatisticsTexts::duration(scale);
-    averageText_ = recorded == 0 ? StatisticsTexts::noHistory
+    averageText_ = recorded == 0 ? StatisticsTexts::noHistory()
                                  : StatisticsTexts::average(range_, recorded, sitting / recorded,
                                                             longest / recorded);
     emit barsChanged();
@@ -189,19 +189,19 @@ void StatisticsModel::chooseAndExport() {
         window && QGuiApplication::platformName() == QStringLiteral("xcb")
             ? QStringLiteral("x11:%1").arg(window->winId(), 0, 16)
             : QString(),
-        StatisticsTexts::exportTitle,
-        StatisticsTexts::exportName,
+        StatisticsTexts::exportTitle(),
+        StatisticsTexts::exportName(),
         QDir::homePath(),
-        StatisticsTexts::exportFilterName,
-        StatisticsTexts::exportPattern,
+        StatisticsTexts::exportFilterName(),
+        StatisticsTexts::exportPattern(),
     });
 }
 
 void StatisticsModel::chooseInDialog() {
     // Open, not exec(): no nested event loop under the window's own.
-    auto* dialog = new QFileDialog(nullptr, StatisticsTexts::exportTitle,
-                                   QDir::home().filePath(StatisticsTexts::exportName),
-                                   StatisticsTexts::exportFilter);
+    auto* dialog = new QFileDialog(nullptr, StatisticsTexts::exportTitle(),
+                                   QDir::home().filePath(StatisticsTexts::exportName()),
+                                   StatisticsTexts::exportFilter());
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this, &StatisticsModel::exportTo);
@@ -227,7 +227,7 @@ bool StatisticsModel::exportTo(const QString& file) {
 
 void StatisticsModel::clearHistory() {
     const bool done = queries_->clear();
-    setNotice(done ? StatisticsTexts::cleared : StatisticsTexts::clearFailed);
+    setNotice(done ? StatisticsTexts::cleared() : StatisticsTexts::clearFailed());
     readDay();
     readBars();
 }

@@ -8,7 +8,7 @@
 #include "ui/statistics/StatisticsWindowController.h"
 
 StatisticsProcess::StatisticsProcess(QString historyPath, const Clock& clock, QObject* parent)
-    : WindowProcess(kOption, StatisticsTexts::windowName, parent),
+    : WindowProcess(kOption, StatisticsTexts::windowName(), parent),
       historyPath_(std::move(historyPath)),
       clock_(clock) {}
 

@@ -171,7 +171,7 @@ Rectangle {
             Layout.fillWidth: true
             implicitHeight: 48
             Accessible.role: Accessible.Graphic
-            Accessible.name: root.texts.timeline + "：" + root.model.spans.map(s => s.name).join("，")
+            Accessible.name: qsTr("%1：%2").arg(root.texts.timeline).arg(root.model.spans.map(s => s.name).join(qsTr("，")))
             Rectangle {
                 id: track
                 width: parent.width

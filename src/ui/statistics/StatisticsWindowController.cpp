@@ -23,8 +23,8 @@ void StatisticsWindowController::show(const QString& notice) {
         return;
     }
     window_ = QuickSetup::openDialog(
-        {StatisticsTexts::title, kWindowSize, QStringLiteral("StatisticsView.qml"),
-         StatisticsTexts::windowName, [this, notice](QQuickView* view) {
+        {StatisticsTexts::title(), kWindowSize, QStringLiteral("StatisticsView.qml"),
+         StatisticsTexts::windowName(), [this, notice](QQuickView* view) {
              return QVariantMap{
                  {QStringLiteral("model"),
                   QVariant::fromValue(new StatisticsModel(historyPath_, clock_, notice, view))}};

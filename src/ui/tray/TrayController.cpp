@@ -1,8 +1,10 @@
 #include "ui/tray/TrayController.h"
 
+#include <initializer_list>
 #include <memory>
 
 #include <QCoreApplication>
+#include <QActionGroup>
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -16,6 +18,8 @@
 #include "platform/AppInfo.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "platform/LanguageChoice.h"
+#include "platform/Translations.h"
 #include "platform/LoginAutostart.h"
 #include "sync/SyncService.h"
 #include "timer/FormatTime.h"
@@ -30,13 +34,7 @@
 #include "ui/tray/TrayTexts.h"
 
 namespace {
-struct IntervalChoice {
-    const char* title;
-    qint64 minutes;
-};
-constexpr IntervalChoice kIntervals[] = {{"15 分钟", 15}, {"30 分钟", 30},  {"45 分钟", 45},
-                                         {"1 小时", 60},  {"1.5 小时", 90}, {"2 小时", 120},
-                                         {"3 小时", 180}};
+constexpr qint64 kIntervals[] = {15, 30, 45, 60, 90, 120, 180};
 constexpr int kPanelRetireMs = 30 * 1000;
 // The longest wait for the focus to leave a closed panel.
 constexpr int kMenuAfterPanelMs = 400;
@@ -55,7 +53,7 @@ TrayController::~TrayController() {
 
 QString TrayController::countdownTitle(qint64 remainingSeconds, bool dndActive) {
     if (dndActive) {
-        return TrayTexts::dndTitle;
+        return TrayTexts::dndTitle();
     }
     const qint64 minutes = remainingSeconds / 60;
     const qint64 seconds = remainingSeconds - minutes * 60;
@@ -110,9 +108,34 @@ void TrayController::setup() {
     rebuildMenu();
     disconnect(menuCancellable_);
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        consoleLine(TrayTexts::noTray);
+        consoleLine(TrayTexts::noTray());
         watchForTray();
     }
+}
+
+void TrayController::setLanguageChoice(LanguageChoice* choice) {
+    languageChoice_ = choice;
+    connect(choice, &LanguageChoice::changed, this, [this] {
+        if (!trayIcon_) {
+            return;
+        }
+        // A StatusNotifierItem host reads the menu ahead: it gets the new
+        // texts now, not at the next opening.
+        rebuildMenu();
+        disconnect(menuCancellable_);
+        tooltip_.clear();
+        face_.reset();
+        updateTitle(timerManager_.remainingSeconds());
+        // The QML windows (the panel, the reminder popup) share one engine.
+        QuickSetup::retranslate();
+        // The windows of their own process start again in the new language.
+        for (WindowProcess* window : std::initializer_list<WindowProcess*>{
+                 dndSettings_, statistics_, pairingWindow_}) {
+            if (window) {
+                window->reopen();
+            }
+        }
+    });
 }
 
 void TrayController::watchForTray() {
@@ -161,6 +184,7 @@ void TrayController::rebuildMenu() {
     // clear() deletes the actions but not the submenus addMenu made: without
     // this, every opening would leave one behind with its actions.
     delete intervalsMenu_;
+    delete languagesMenu_;
     menu_->clear();
 
     timeMenuItem_ = menu_->addAction(TrayTexts::countdownLine(timerManager_.remainingText()));
@@ -184,28 +208,28 @@ void TrayController::rebuildMenu() {
         });
     menu_->addSeparator();
 
-    menu_->addAction(timerManager_.isRunning() ? TrayTexts::pause : TrayTexts::resume,
+    menu_->addAction(timerManager_.isRunning() ? TrayTexts::pause() : TrayTexts::resume(),
                      this, &TrayController::toggleTimer);
-    menu_->addAction(TrayTexts::reset, this, &TrayController::resetTimer);
-    menu_->addAction(timerManager_.showFloatingWindow() ? TrayTexts::hideCard : TrayTexts::showCard,
+    menu_->addAction(TrayTexts::reset(), this, &TrayController::resetTimer);
+    menu_->addAction(timerManager_.showFloatingWindow() ? TrayTexts::hideCard() : TrayTexts::showCard(),
                      this, &TrayController::toggleFloatingWindow);
-    menu_->addAction(timerManager_.isDNDActive() ? TrayTexts::dndActive : TrayTexts::dndSettings,
+    menu_->addAction(timerManager_.isDNDActive() ? TrayTexts::dndActive() : TrayTexts::dndSettings(),
                      this, &TrayController::showDNDSettings);
     if (history_) {
-        menu_->addAction(TrayTexts::statistics, this, &TrayController::showStatistics);
+        menu_->addAction(TrayTexts::statistics(), this, &TrayController::showStatistics);
     }
-    QString pairing = TrayTexts::pair;
+    QString pairing = TrayTexts::pair();
     if (sync_.isPaired()) {
         pairing = sync_.pendingCount() >= 1 ? TrayTexts::pairedPending(sync_.pendingCount())
-                                             : TrayTexts::paired;
+                                             : TrayTexts::paired();
     }
     menu_->addAction(pairing, this, &TrayController::showPairing);
 
-    QMenu* intervals = menu_->addMenu(TrayTexts::intervals);
+    QMenu* intervals = menu_->addMenu(TrayTexts::intervals());
     intervalsMenu_ = intervals;
-    for (const IntervalChoice& choice : kIntervals) {
-        QAction* item = intervals->addAction(QString::fromUtf8(choice.title));
-        item->setData(QVariant::fromValue(choice.minutes));
+    for (const qint64 minutes : kIntervals) {
+        QAction* item = intervals->addAction(TrayTexts::intervalChoice(minutes));
+        item->setData(QVariant::fromValue(minutes));
         connect(item, &QAction::triggered, this, [this, item] {
             bool ok = false;
             const qint64 minutes = item->data().toLongLong(&ok);
@@ -215,22 +239,22 @@ void TrayController::rebuildMenu() {
         });
     }
     menu_->addSeparator();
-    menu_->addAction(TrayTexts::panel, this, &TrayController::togglePanel);
+    menu_->addAction(TrayTexts::panel(), this, &TrayController::togglePanel);
     QAction* awayAsBreak = menu_->addAction(
-        timerManager_.awayDetectable() ? TrayTexts::awayAsBreak
-                                       : TrayTexts::awayAsBreak + TrayTexts::awayUndetectable);
+        timerManager_.awayDetectable() ? TrayTexts::awayAsBreak()
+                                       : TrayTexts::awayAsBreak() + TrayTexts::awayUndetectable());
     awayAsBreak->setCheckable(true);
     awayAsBreak->setChecked(timerManager_.countAwayAsBreak());
     awayAsBreak->setEnabled(timerManager_.awayDetectable());
     connect(awayAsBreak, &QAction::toggled, &timerManager_, &TimerManager::setCountAwayAsBreak);
-    QAction* postpone = menu_->addAction(TrayTexts::postponeWhenBusy);
+    QAction* postpone = menu_->addAction(TrayTexts::postponeWhenBusy());
     postpone->setCheckable(true);
     postpone->setChecked(timerManager_.postponeWhenBusy());
     connect(postpone, &QAction::toggled, &timerManager_, &TimerManager::setPostponeWhenBusy);
     if (autostart_) {
         // Read from disk at each opening: the desktop's own settings, or the
         // user deleting the entry, may have changed it meanwhile.
-        QAction* atLogin = menu_->addAction(TrayTexts::atLogin);
+        QAction* atLogin = menu_->addAction(TrayTexts::atLogin());
         atLogin->setCheckable(true);
         atLogin->setChecked(autostart_->isEnabled());
         connect(atLogin, &QAction::toggled, this, [this, atLogin](bool enabled) {
@@ -240,8 +264,27 @@ void TrayController::rebuildMenu() {
             }
         });
     }
-    menu_->addAction(TrayTexts::about, this, &TrayController::showAbout);
-    QAction* quitItem = menu_->addAction(TrayTexts::quit, this, &TrayController::quit);
+    if (languageChoice_) {
+        // Each language by its own name, so whoever cannot read the one
+        // shown still finds theirs.
+        QMenu* languages = menu_->addMenu(TrayTexts::language());
+        languagesMenu_ = languages;
+        auto* group = new QActionGroup(languages);
+        const QString chosen = languageChoice_->chosen();
+        QStringList choices{QString()};
+        choices += Translations::available();
+        for (const QString& choice : choices) {
+            QAction* item = languages->addAction(choice.isEmpty() ? TrayTexts::sessionLanguage()
+                                                                  : Translations::ownName(choice));
+            item->setCheckable(true);
+            item->setChecked(choice == chosen);
+            group->addAction(item);
+            connect(item, &QAction::triggered, languageChoice_,
+                    [choice = choice, choiceObject = languageChoice_] { choiceObject->choose(choice); });
+        }
+    }
+    menu_->addAction(TrayTexts::about(), this, &TrayController::showAbout);
+    QAction* quitItem = menu_->addAction(TrayTexts::quit(), this, &TrayController::quit);
     quitItem->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
 }
 
@@ -388,7 +431,7 @@ void TrayController::showPairing() {
 QString TrayController::aboutText() {
     const QString version =
         AppInfo::shortVersion().isEmpty() ? QStringLiteral("1.2.3") : AppInfo::shortVersion();
-    return (QStringList{QStringLiteral("版本 ") + version} + TrayTexts::aboutLines)
+    return (QStringList{TrayTexts::version(version)} + TrayTexts::aboutLines())
         .join(QLatin1Char('\n'));
 }
 
@@ -398,9 +441,9 @@ void TrayController::showAbout() {
         about_->activateWindow();
         return;
     }
-    about_ = InfoAlert::show({TrayTexts::aboutTitle, TrayTexts::aboutTitle, aboutText(),
-                              TrayTexts::aboutButton, QStringLiteral("figure.walk"),
-                              TrayTexts::aboutTitle});
+    about_ = InfoAlert::show({TrayTexts::aboutTitle(), TrayTexts::aboutTitle(), aboutText(),
+                              TrayTexts::aboutButton(), QStringLiteral("figure.walk"),
+                              TrayTexts::aboutTitle()});
 }
 
 void TrayController::quit() {

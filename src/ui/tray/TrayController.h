@@ -18,6 +18,7 @@ class HistoryStore;
 class StatisticsProcess;
 class LoginAutostart;
 class PairingProcess;
+class LanguageChoice;
 class PanelWindow;
 class SyncService;
 class TimerManager;
@@ -37,6 +38,8 @@ public:
     static QString countdownTitle(qint64 remainingSeconds, bool dndActive);
     void updateTitle(qint64 remainingSeconds);
 
+    // Adds the language menu; the object outlives this one.
+    void setLanguageChoice(LanguageChoice* choice);
     // Adds the "start at login" item to the menu; the object outlives this one.
     void setAutostart(LoginAutostart* autostart) { autostart_ = autostart; }
     // Adds the statistics item to the menu; both outlive this object.
@@ -100,6 +103,8 @@ private:
     QMenu* menu_ = nullptr;
     QAction* timeMenuItem_ = nullptr;
     QPointer<QMenu> intervalsMenu_;
+    QPointer<QMenu> languagesMenu_;
+    LanguageChoice* languageChoice_ = nullptr;
     QPointer<QMessageBox> about_;
     QMetaObject::Connection menuCancellable_;
     static constexpr int kExportedMenuFollowSeconds = 30;

@@ -1,53 +1,79 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 // What the tray's menu, tooltip and About box say.
-namespace TrayTexts {
-inline QString countdownLine(const QString& remaining) {
-    return QStringLiteral("距下次提醒: ") + remaining;
-}
-inline const QString dndTitle = QStringLiteral("🔕 免打扰");
-inline const QString pause = QStringLiteral("⏸ 暂停提醒");
-inline const QString resume = QStringLiteral("▶ 恢复提醒");
-inline const QString reset = QStringLiteral("🔄 立即重置");
-inline const QString hideCard = QStringLiteral("🖥️ 隐藏悬浮窗");
-inline const QString showCard = QStringLiteral("🖥️ 显示悬浮窗");
-inline const QString dndActive = QStringLiteral("🔕 免打扰中…");
-inline const QString dndSettings = QStringLiteral("🔕 免打扰设置");
-inline const QString statistics = QStringLiteral("📊 久坐统计");
-inline const QString pair = QStringLiteral("🔗 连接小程序…");
-inline const QString paired = QStringLiteral("🔗 已连接小程序");
-inline QString pairedPending(qint64 count) {
-    return QStringLiteral("🔗 已连接 · 待同步 ") + QString::number(count);
-}
-inline const QString intervals = QStringLiteral("⏰ 提醒间隔");
-inline const QString panel = QStringLiteral("▣ 显示小窗");
-inline const QString awayAsBreak = QStringLiteral("离开时自动计为休息");
-inline const QString awayUndetectable = QStringLiteral("（此桌面无法检测离开）");
-inline const QString postponeWhenBusy = QStringLiteral("全屏或勿扰时推迟提醒");
-inline const QString atLogin = QStringLiteral("登录时自动启动");
-inline const QString about = QStringLiteral("ℹ️ 关于软件");
-inline const QString quit = QStringLiteral("退出");
-inline const QString noTray = QStringLiteral(
-    "未找到系统托盘：沃贝仍在后台计时，再次运行 vorbel 可打开面板；托盘出现后图标会自动显示");
+class TrayTexts {
+    Q_DECLARE_TR_FUNCTIONS(TrayTexts)
 
-inline const QString aboutTitle = QStringLiteral("沃贝");
-inline const QString aboutButton = QStringLiteral("好的");
-// The About box's lines after the version's.
-inline const QStringList aboutLines{
-    QStringLiteral("一个小巧的 Linux 桌面托盘沃贝工具"),
-    QString(),
-    QStringLiteral("功能："),
-    QStringLiteral("• 菜单栏实时显示倒计时"),
-    QStringLiteral("• 沃贝间隔（1–180 分钟）与休息间隔（1–30 分钟）"),
-    QStringLiteral("• 支持暂停/恢复/立即提醒"),
-    QStringLiteral("• 悬浮倒计时窗口（可拖动）"),
-    QString(),
-    QStringLiteral("微信小程序（配套）："),
-    QStringLiteral("• 「今日」久坐打卡；今日页可开「客户端运行情况」看 Mac 计时与在线状态"),
-    QStringLiteral("• 「统计」按日久坐与起身，支持单日明细"),
-    QStringLiteral("• 「我的」配对本 Mac；重算统计、清缓存与云端数据"),
+public:
+    static QString countdownLine(const QString& remaining) {
+        return tr("距下次提醒: %1").arg(remaining);
+    }
+    static QString dndTitle() { return tr("🔕 免打扰"); }
+    static QString pause() { return tr("⏸ 暂停提醒"); }
+    static QString resume() { return tr("▶ 恢复提醒"); }
+    static QString reset() { return tr("🔄 立即重置"); }
+    static QString hideCard() { return tr("🖥️ 隐藏悬浮窗"); }
+    static QString showCard() { return tr("🖥️ 显示悬浮窗"); }
+    static QString dndActive() { return tr("🔕 免打扰中…"); }
+    static QString dndSettings() { return tr("🔕 免打扰设置"); }
+    static QString statistics() { return tr("📊 久坐统计"); }
+    static QString pair() { return tr("🔗 连接小程序…"); }
+    static QString paired() { return tr("🔗 已连接小程序"); }
+    static QString pairedPending(qint64 count) { return tr("🔗 已连接 · 待同步 %1").arg(count); }
+    static QString intervals() { return tr("⏰ 提醒间隔"); }
+    // The interval menu's choices, in minutes.
+    static QString intervalChoice(qint64 minutes) {
+        switch (minutes) {
+            case 60:
+                return tr("1 小时");
+            case 90:
+                return tr("1.5 小时");
+            case 120:
+                return tr("2 小时");
+            case 180:
+                return tr("3 小时");
+            default:
+                return tr("%1 分钟").arg(minutes);
+        }
+    }
+    static QString panel() { return tr("▣ 显示小窗"); }
+    static QString awayAsBreak() { return tr("离开时自动计为休息"); }
+    static QString awayUndetectable() { return tr("（此桌面无法检测离开）"); }
+    static QString postponeWhenBusy() { return tr("全屏或勿扰时推迟提醒"); }
+    static QString atLogin() { return tr("登录时自动启动"); }
+    static QString language() { return tr("🌐 语言"); }
+    // The first of the language menu's choices.
+    static QString sessionLanguage() { return tr("跟随系统"); }
+    static QString about() { return tr("ℹ️ 关于软件"); }
+    static QString quit() { return tr("退出"); }
+    static QString noTray() {
+        return tr(
+            "未找到系统托盘：沃贝仍在后台计时，再次运行 vorbel "
+            "可打开面板；托盘出现后图标会自动显示");
+    }
+
+    static QString aboutTitle() { return tr("沃贝"); }
+    static QString aboutButton() { return tr("好的"); }
+    static QString version(const QString& version) { return tr("版本 %1").arg(version); }
+    // The About box's lines after the version's.
+    static QStringList aboutLines() {
+        return {
+            tr("一个小巧的 Linux 桌面托盘沃贝工具"),
+            QString(),
+            tr("功能："),
+            tr("• 菜单栏实时显示倒计时"),
+            tr("• 沃贝间隔（1–180 分钟）与休息间隔（1–30 分钟）"),
+            tr("• 支持暂停/恢复/立即提醒"),
+            tr("• 悬浮倒计时窗口（可拖动）"),
+            QString(),
+            tr("微信小程序（配套）："),
+            tr("• 「今日」久坐打卡；今日页可开「客户端运行情况」看 Mac 计时与在线状态"),
+            tr("• 「统计」按日久坐与起身，支持单日明细"),
+            tr("• 「我的」配对本 Mac；重算统计、清缓存与云端数据"),
+        };
+    }
 };
-}  // namespace TrayTexts

@@ -22,7 +22,9 @@
 #include "Screenshots.h"
 #include "SyncFixture.h"
 #include "platform/AppInfo.h"
+#include "platform/LanguageChoice.h"
 #include "platform/LoginAutostart.h"
+#include "platform/Translations.h"
 #include "platform/Preferences.h"
 #include "timer/TimerManager.h"
 #include "ui/controls/AppIcon.h"
@@ -957,6 +959,59 @@ private slots:
         f.run(30);
         QVERIFY(tree().contains(entry(QAccessible::StaticText, QStringLiteral("久坐中 / 44 分钟"))));
         panel->dismiss();
+    }
+
+    // Chosen in the menu, a language reaches the menu, the panel that is
+    // open and the tooltip at once.
+    void languageChosenInTheMenu() {
+        QAccessible::setActive(true);
+        Fixture f;
+        std::unique_ptr<Translations::Installed> installed;
+        LanguageChoice choice(*f.preferences, [&](const QString& language) {
+            installed.reset();
+            installed = std::make_unique<Translations::Installed>(language);
+        });
+        f.bar->setLanguageChoice(&choice);
+        PanelWindow* panel = f.bar->panel();
+        panel->openAt(QRect(600, 0, 24, 24));
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        f.rebuildMenu();
+        QAction* english = actionNamed(f.bar->menu(), QStringLiteral("English"));
+        QVERIFY(english);
+        QCOMPARE(texts(actionNamed(f.bar->menu(), QStringLiteral("🌐 语言"))->menu()),
+                 QStringList({"跟随系统", "中文", "English"}));
+        QVERIFY(actionNamed(f.bar->menu(), QStringLiteral("跟随系统"))->isChecked());
+
+        english->trigger();
+        QVERIFY(actionNamed(f.bar->menu(), QStringLiteral("⏸ Pause reminders")));
+        QVERIFY(actionNamed(f.bar->menu(), QStringLiteral("🌐 Language")));
+        QVERIFY(actionNamed(f.bar->menu(), QStringLiteral("English"))->isChecked());
+        QCOMPARE(f.bar->menu()->actions().first()->text(), QStringLiteral("Next reminder in: 45:00"));
+        QStringList names;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+            names << node->text(QAccessible::Name) + QStringLiteral(" / ") +
+                         node->text(QAccessible::Description);
+            for (int i = 0; i < node->childCount(); ++i) {
+                walk(node->child(i));
+            }
+        };
+        const auto accessible = [&] {
+            names.clear();
+            walk(QAccessible::queryAccessibleInterface(panel));
+            return names;
+        };
+        QTRY_VERIFY2(accessible().contains(QStringLiteral("Remind every / 45 min")),
+                     qPrintable(names.join(u'\n')));
+        QVERIFY(names.contains(QStringLiteral("Remind now / ")));
+        QVERIFY(names.contains(QStringLiteral("Sitting / 45 min")));
+        QVERIFY(panelAtRest(panel->rootObject()));
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        Screenshots::save(panel->grabWindow(), QStringLiteral("panel-english"));
+        panel->dismiss();
+
+        // And back: the texts as written.
+        actionNamed(f.bar->menu(), QStringLiteral("System language"))->trigger();
+        QVERIFY(actionNamed(f.bar->menu(), QStringLiteral("⏸ 暂停提醒")));
     }
 
     // A minute of a 45-minute phase moves the end of the 110-pixel ring

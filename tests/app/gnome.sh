@@ -93,11 +93,16 @@ check_card_drags() {
     [ "${w:-0}" -gt 0 ] && break
     sleep 0.1
   done
-  shell_drag $((x + w / 2)) $((y + h / 2)) $((x + w / 2 + 300)) $((y + h / 2 + 200))
-  for _ in $(seq 1 20); do
-    IFS='|' read -r _ _ _ _ moved <<<"$(shell_windows "$program" | grep '^沃贝倒计时')"
+  # Mutter may list it before the client takes input (a native Wayland
+  # card once did not move): a drag that moved nothing is tried once more.
+  for _ in 1 2; do
+    shell_drag $((x + w / 2)) $((y + h / 2)) $((x + w / 2 + 300)) $((y + h / 2 + 200))
+    for _ in $(seq 1 20); do
+      IFS='|' read -r _ _ _ _ moved <<<"$(shell_windows "$program" | grep '^沃贝倒计时')"
+      [ "$moved" != "$rect" ] && break
+      sleep 0.1
+    done
     [ "$moved" != "$rect" ] && break
-    sleep 0.1
   done
   read -r mx my _ _ <<<"$moved"
   check "$1 ($rect -> $moved)" test $((mx - x)) -ge 250 -a $((my - y)) -ge 150

@@ -2,12 +2,14 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QActionGroup>
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -21,6 +23,7 @@
 #include "platform/LanguageChoice.h"
 #include "platform/Translations.h"
 #include "platform/LoginAutostart.h"
+#include "platform/SelectionWatch.h"
 #include "sync/SyncService.h"
 #include "timer/FormatTime.h"
 #include "timer/TimerManager.h"
@@ -140,17 +143,37 @@ void TrayController::setLanguageChoice(LanguageChoice* choice) {
 
 void TrayController::watchForTray() {
     // Some trays start after the program (a panel restarting, a late
-    // session); show the icon as soon as one is there.
-    trayWatch_ = new QTimer(this);
-    trayWatch_->setInterval(3000);
-    connect(trayWatch_, &QTimer::timeout, this, [this] {
-        if (QSystemTrayIcon::isSystemTrayAvailable()) {
-            trayWatch_->stop();
-            trayIcon_->hide();
-            trayIcon_->show();
-        }
-    });
-    trayWatch_->start();
+    // session); the icon shows as soon as one is there. Told, not polled
+    // (GNOME without its tray extension would otherwise ask twenty times a
+    // minute, all day): the StatusNotifierItem watcher coming onto the
+    // session bus or a host registering with it, and the X11 tray's
+    // selection getting an owner.
+    auto* watcher = new QDBusServiceWatcher(QString::fromLatin1(kStatusNotifierWatcher),
+                                            QDBusConnection::sessionBus(),
+                                            QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &TrayController::trayMayHaveCome);
+    QDBusConnection::sessionBus().connect(
+        QString::fromLatin1(kStatusNotifierWatcher), QStringLiteral("/StatusNotifierWatcher"),
+        QString::fromLatin1(kStatusNotifierWatcher), QStringLiteral("StatusNotifierHostRegistered"),
+        this, SLOT(trayMayHaveCome()));
+    auto* xembed = new SelectionWatch(QByteArrayLiteral("_NET_SYSTEM_TRAY_S0"), this);
+    connect(xembed, &SelectionWatch::changed, this, &TrayController::trayMayHaveCome);
+    trayWatch_ = {watcher, xembed};
+}
+
+void TrayController::trayMayHaveCome() {
+    if (trayWatch_.isEmpty() || !QSystemTrayIcon::isSystemTrayAvailable()) {
+        return;
+    }
+    for (QObject* watch : std::exchange(trayWatch_, {})) {
+        delete watch;
+    }
+    QDBusConnection::sessionBus().disconnect(
+        QString::fromLatin1(kStatusNotifierWatcher), QStringLiteral("/StatusNotifierWatcher"),
+        QString::fromLatin1(kStatusNotifierWatcher), QStringLiteral("StatusNotifierHostRegistered"),
+        this, SLOT(trayMayHaveCome()));
+    trayIcon_->hide();
+    trayIcon_->show();
 }
 
 void TrayController::updateTitle(qint64 remainingSeconds) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -88,7 +89,11 @@ public:
 
     static QString aboutText();
 
+private slots:
+    void trayMayHaveCome();
+
 private:
+    static constexpr char kStatusNotifierWatcher[] = "org.kde.StatusNotifierWatcher";
     LoginAutostart* autostart_ = nullptr;
     void rebuildMenu();
     // True when the icon changed.
@@ -119,7 +124,8 @@ private:
     // The history file's trouble is told in the window once.
     bool historyNoticeShown_ = false;
     PairingProcess* pairingWindow_ = nullptr;
-    QTimer* trayWatch_ = nullptr;
+    // What tells that a tray came, while none is there.
+    QList<QObject*> trayWatch_;
     QString title_;
     QString tooltip_;
     bool tooltipFollowsIcon_ = false;

@@ -885,14 +885,6 @@ See vorbel --help for usage.
         <translation>The statistics window</translation>
     </message>
     <message>
-        <source>今天</source>
-        <translation>Today</translation>
-    </message>
-    <message>
-        <source>昨天</source>
-        <translation>Yesterday</translation>
-    </message>
-    <message>
         <source>前一天</source>
         <translation>Previous day</translation>
     </message>
@@ -1052,6 +1044,14 @@ See vorbel --help for usage.
         <source>%1 %2–%3</source>
         <translation>%1 %2–%3</translation>
     </message>
+    <message>
+        <source>今天 %1</source>
+        <translation>Today, %1</translation>
+    </message>
+    <message>
+        <source>昨天 %1</source>
+        <translation>Yesterday, %1</translation>
+    </message>
 </context>
 <context>
     <name>StatisticsView</name>
@@ -1092,7 +1092,7 @@ Please check: ① you used the &quot;full pairing string&quot; from the mini pro
     </message>
     <message>
         <source>配对串格式不正确。可粘贴完整 VB2: 串，或输入 6 位数字配对码。自建包若使用其他云环境，可用构建选项或环境变量 VorbelDefaultPairingHost 覆盖默认域名。</source>
-        <translation>That pairing string is not valid. Paste the whole VB2: string, or type the 6-digit pairing code. A build of your own that uses another cloud environment can override the default host with a build option or the VorbelDefaultPairingHost environment variable.</translation>
+        <translation>Not a valid pairing string. Paste the whole VB2: string, or type the 6-digit pairing code. A build for another cloud environment can set its host with a build option or the VorbelDefaultPairingHost variable.</translation>
     </message>
     <message>
         <source>服务响应解析失败</source>

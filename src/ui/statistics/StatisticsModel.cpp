@@ -44,10 +44,10 @@ QDate StatisticsModel::today() const {
 QString StatisticsModel::dayTitle() const {
     const QDate now = today();
     if (day_ == now) {
-        return StatisticsTexts::today() + QLatin1Char(' ') + StatisticsTexts::dayTitle(day_);
+        return StatisticsTexts::today(StatisticsTexts::dayTitle(day_));
     }
     if (day_ == now.addDays(-1)) {
-        return StatisticsTexts::yesterday() + QLatin1Char(' ') + StatisticsTexts::dayTitle(day_);
+        return StatisticsTexts::yesterday(StatisticsTexts::dayTitle(day_));
     }
     return StatisticsTexts::dayTitle(day_);
 }

@@ -13,8 +13,9 @@ class StatisticsTexts {
 public:
     static QString title() { return tr("久坐统计"); }
     static QString windowName() { return tr("久坐统计窗口"); }
-    static QString today() { return tr("今天"); }
-    static QString yesterday() { return tr("昨天"); }
+    // Before the day's title: "今天 12月14日 星期一".
+    static QString today(const QString& dayTitle) { return tr("今天 %1").arg(dayTitle); }
+    static QString yesterday(const QString& dayTitle) { return tr("昨天 %1").arg(dayTitle); }
     static QString previousDay() { return tr("前一天"); }
     static QString nextDay() { return tr("后一天"); }
     static QString sitting() { return tr("久坐时间"); }

@@ -1008,6 +1008,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(panel));
         Screenshots::save(panel->grabWindow(), QStringLiteral("panel-english"));
         panel->dismiss();
+        f.bar->menu()->popup(QPoint(40, 40));
+        QVERIFY(QTest::qWaitForWindowExposed(f.bar->menu()));
+        Screenshots::save(f.bar->menu()->grab().toImage(), QStringLiteral("menu-english"));
+        f.bar->menu()->hide();
 
         // And back: the texts as written.
         actionNamed(f.bar->menu(), QStringLiteral("System language"))->trigger();

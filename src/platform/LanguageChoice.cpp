@@ -14,10 +14,6 @@ QString LanguageChoice::chosen() const {
     return Translations::available().contains(stored) ? stored : QString();
 }
 
-QString LanguageChoice::language() const {
-    return Translations::current();
-}
-
 void LanguageChoice::choose(const QString& chosen) {
     const QString valid = Translations::available().contains(chosen) ? chosen : QString();
     if (valid.isEmpty()) {

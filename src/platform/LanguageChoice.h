@@ -19,8 +19,6 @@ public:
 
     // "" for the session's language, else a language code.
     QString chosen() const;
-    // The language shown now.
-    QString language() const;
     void choose(const QString& chosen);
 
 signals:

@@ -102,7 +102,7 @@ QString ownName(const QString& language) {
     return language;
 }
 
-Installed::Installed(const QString& language) : language_(language) {
+Installed::Installed(const QString& language) {
     currentLanguage = language;
     if (language != kSource) {
         program_ = std::make_unique<QTranslator>();

@@ -53,10 +53,8 @@ public:
     Installed(const Installed&) = delete;
     Installed& operator=(const Installed&) = delete;
 
-    const QString& language() const { return language_; }
 
 private:
-    QString language_;
     std::unique_ptr<QTranslator> program_;
     std::unique_ptr<QTranslator> qt_;
 };

@@ -11,6 +11,7 @@
 #include "PrivateBus.h"
 #include "RecordingAlertPresenter.h"
 #include "StdoutCapture.h"
+#include "platform/Translations.h"
 #include "reminder/NotificationManager.h"
 #include "reminder/ReminderTexts.h"
 
@@ -124,6 +125,51 @@ private slots:
             QVERIFY(ReminderTexts::messages().contains(dunstField(item, "body")));
         }
         QCOMPARE(found, 2);
+    }
+
+    // In English: what dunst shows, and the button's label as the server
+    // is sent it.
+    void inEnglish() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected() || !bus.interface()->isServiceRegistered(
+                                      QStringLiteral("org.freedesktop.Notifications"))) {
+            QSKIP("needs a notification server (run inside scripts/with-desktop)");
+        }
+        const Translations::Installed english(QStringLiteral("en"));
+        const QStringList messages{"Stand up, walk about and loosen your neck",
+                                   "Drink a glass of water and rest your eyes",
+                                   "Get up and stretch: sitting too long does you no good",
+                                   "Take a few steps and relax",
+                                   "Breathe deeply and move your shoulders and neck"};
+        NotificationManager manager(bus);
+        RecordingAlertPresenter presenter;
+        manager.setPresenter(&presenter);
+        QSignalSpy posted(&manager, &NotificationManager::notificationPosted);
+        manager.sendReminder();
+        QTRY_COMPARE(posted.size(), 1);
+        bool found = false;
+        for (const QJsonValue& value : dunstHistory()) {
+            const QJsonObject item = value.toObject();
+            if (dunstField(item, "id").toUInt() != posted[0][0].toUInt()) {
+                continue;
+            }
+            found = true;
+            QCOMPARE(dunstField(item, "appname"), QStringLiteral("Vorbel"));
+            QCOMPARE(dunstField(item, "summary"), QStringLiteral("🪑 Vorbel"));
+            QVERIFY2(messages.contains(dunstField(item, "body")),
+                     qPrintable(dunstField(item, "body")));
+        }
+        QVERIFY(found);
+
+        PrivateBus privateBus;
+        QVERIFY(privateBus.isUp());
+        BrokenNotificationServer server{BrokenNotificationServer::Mode::Record};
+        serve(privateBus, server);
+        NotificationManager recorded(privateBus.connect(QStringLiteral("client")));
+        QSignalSpy recordedPosted(&recorded, &NotificationManager::notificationPosted);
+        recorded.sendReminder();
+        QTRY_COMPARE(recordedPosted.size(), 1);
+        QCOMPARE(server.lastActions.value(1), QStringLiteral("Remind me in 5 minutes"));
     }
 
     void withoutServerTheAlertCarriesTheText_data() {

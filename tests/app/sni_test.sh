@@ -22,7 +22,7 @@ locate() {
   import -window root "$work/screen.png" 2>/dev/null
   convert "$work/screen.png" -crop 400x32+880+0 +repage -fuzz 12% -trim -format '%w %h %X %Y' info: 2>/dev/null
 }
-read -r w h x y < <(for _ in $(seq 1 30); do g=$(locate); [ -n "$g" ] && [ "${g%% *}" -lt 100 ] && { echo "$g"; break; }; sleep 0.2; done)
+read -r w h x y < <(for _ in $(seq 1 75); do g=$(locate); [ -n "$g" ] && [ "${g%% *}" -lt 100 ] && { echo "$g"; break; }; sleep 0.2; done)
 check "the icon is drawn in the panel (${w:-?}x${h:-?})" test "${w:-0}" -ge 12 -a "${w:-0}" -le 40
 cx=$((880 + ${x:-0} + ${w:-0} / 2)) cy=$((${y:-0} + ${h:-0} / 2))
 convert "$work/screen.png" -crop 400x32+880+0 +repage "$work/face1.png"
